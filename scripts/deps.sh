@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the app and the tests need, only when some are missing.
+# Usage: scripts/deps.sh [build|run|test]
+set -euo pipefail
+
+kind=${1:-test}
+
+build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2gtk-4.1-dev
+  libayatana-appindicator3-dev libkeybinder-3.0-dev libnotify-dev nlohmann-json3-dev libstb-dev)
+run_pkgs=(xvfb xcompmgr dbus dbus-x11 x11-utils xdotool sound-theme-freedesktop pulseaudio-utils)
+test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-14-dev chromium dunst imagemagick)
+
+pkgs=("${build_pkgs[@]}")
+case "$kind" in
+  build) ;;
+  run) pkgs+=("${run_pkgs[@]}") ;;
+  test) pkgs+=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Node.js may come from elsewhere than Debian (with npm inside); only add Debian's when absent.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

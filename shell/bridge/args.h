@@ -1,0 +1,39 @@
+// Strict decoding of a command's JSON arguments. A rejection here is the bridge's own error:
+// the command never runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/shell.h"
+
+namespace inkveil::bridge {
+
+class Args {
+ public:
+  Args(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
+
+  [[nodiscard]] platform::Result<double> number(std::string_view key) const;
+  // Whole numbers only: a fraction is rejected, not truncated.
+  [[nodiscard]] platform::Result<std::int64_t> integer(std::string_view key) const;
+  [[nodiscard]] platform::Result<std::uint8_t> byte(std::string_view key) const;
+  [[nodiscard]] platform::Result<bool> boolean(std::string_view key) const;
+  [[nodiscard]] platform::Result<std::string> string(std::string_view key) const;
+  // Absent or null: nullopt; anything but a string: rejected.
+  [[nodiscard]] platform::Result<std::optional<std::string>> optional_string(
+      std::string_view key) const;
+
+ private:
+  [[nodiscard]] std::unexpected<std::string> reject(std::string_view key,
+                                                    std::string_view why) const;
+  [[nodiscard]] const nlohmann::json* find(std::string_view key) const;
+
+  std::string_view command_;
+  const nlohmann::json& args_;
+};
+
+}  // namespace inkveil::bridge

@@ -1,0 +1,24 @@
+// One command call from a page, and the way its answer goes back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/shell.h"
+
+namespace inkveil::bridge {
+
+using nlohmann::json;
+
+struct Call {
+  std::string sender;  // label of the window whose web view sent it, set natively
+  std::string name;
+  json args = json::object();
+};
+
+// Called exactly once per call, possibly later (dialogs answer on a later main-loop turn).
+using Reply = std::function<void(platform::Result<json>)>;
+
+}  // namespace inkveil::bridge

@@ -1,0 +1,42 @@
+// The command table: name → handler, with the windows allowed to call it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "shell/bridge/call.h"
+
+namespace inkveil::bridge {
+
+enum class Access {
+  any_window,      // the shell's own commands
+  main_only,       // built-in dialogs and opener
+  main_and_toast,  // event subscription
+};
+
+bool allowed(Access access, std::string_view sender);
+
+class Dispatcher {
+ public:
+  using Handler = std::function<void(const Call&, const Reply&)>;
+  using SyncHandler = std::function<platform::Result<json>(const Call&)>;
+
+  void add(std::string name, Access access, Handler handler);
+  void add_sync(std::string name, Access access, SyncHandler handler);
+
+  // Unknown names and forbidden senders are rejected before any handler runs.
+  void dispatch(const Call& call, const Reply& reply) const;
+
+  [[nodiscard]] bool has(std::string_view name) const;
+
+ private:
+  struct Entry {
+    Access access;
+    Handler handler;
+  };
+  std::map<std::string, Entry, std::less<>> commands_;
+};
+
+}  // namespace inkveil::bridge

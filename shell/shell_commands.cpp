@@ -1,0 +1,56 @@
+#include "shell/shell_commands.h"
+
+#include "shell/bridge/args.h"
+#include "shell/overlay_window.h"
+#include "shell/settings.h"
+
+namespace inkveil {
+
+using bridge::Access;
+using bridge::Args;
+using bridge::Call;
+using nlohmann::json;
+
+namespace {
+
+platform::Result<json> null_or_error(const platform::Status& status) {
+  if (!status) return std::unexpected(status.error());
+  return json(nullptr);
+}
+
+}  // namespace
+
+void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop) {
+  dispatcher.add_sync("toggle_window_visibility", Access::any_window, [&desktop](const Call&) {
+    return null_or_error(toggle_window_visibility(desktop));
+  });
+
+  dispatcher.add_sync(
+      "set_window_opacity", Access::any_window,
+      [&desktop](const Call& call) -> platform::Result<json> {
+        const Args args(call.name, call.args);
+        const auto opacity = args.number("opacity");
+        if (!opacity) return std::unexpected(opacity.error());
+        const auto r = args.byte("r");
+        if (!r) return std::unexpected(r.error());
+        const auto g = args.byte("g");
+        if (!g) return std::unexpected(g.error());
+        const auto b = args.byte("b");
+        if (!b) return std::unexpected(b.error());
+        return null_or_error(set_window_opacity(desktop, *opacity, *r, *g, *b));
+      });
+
+  dispatcher.add_sync("get_start_minimized", Access::any_window,
+                      [&desktop](const Call&) -> platform::Result<json> {
+                        return json(get_start_minimized(desktop));
+                      });
+
+  dispatcher.add_sync("set_start_minimized", Access::any_window,
+                      [&desktop](const Call& call) -> platform::Result<json> {
+                        const auto enabled = Args(call.name, call.args).boolean("enabled");
+                        if (!enabled) return std::unexpected(enabled.error());
+                        return null_or_error(set_start_minimized(desktop, *enabled));
+                      });
+}
+
+}  // namespace inkveil

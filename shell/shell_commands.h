@@ -1,0 +1,11 @@
+// The shell's own commands for the overlay window and the settings file.
+#pragma once
+
+#include "platform/shell.h"
+#include "shell/bridge/dispatcher.h"
+
+namespace inkveil {
+
+void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop);
+
+}  // namespace inkveil

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "shell/app_context.h"
+#include "shell/application.h"
+#include "shell/asset_path.h"
+#include "shell/settings.h"
+#include "shell/windows.h"
+#include "tests/fake/fake_desktop.h"
+
+namespace inkveil {
+namespace {
+
+using fake::FakeDesktop;
+
+TEST(Startup, CreatesTheThreeHiddenWindowsInOrder) {
+  fake::TempDir home;
+  FakeDesktop desktop(home.path());
+  auto& overlay = desktop.add_window(main_window_config());
+  Application app(desktop);
+  ASSERT_TRUE(app.start());
+
+  EXPECT_EQ(desktop.created_, (std::vector<std::string>{"cursor-highlight",
+                                                        "cursor-circle-highlight", "timer-toast"}));
+  struct Expect {
+    const char* label;
+    int width, height;
+    bool ignore_mouse;
+    bool focus_on_show;
+  };
+  for (const auto& e : {Expect{"cursor-highlight", 110, 110, true, true},
+                        Expect{"cursor-circle-highlight", 58, 58, true, true},
+                        Expect{"timer-toast", 320, 160, false, false}}) {
+    const auto* window = desktop.window(e.label);
+    ASSERT_NE(window, nullptr) << e.label;
+    EXPECT_FALSE(window->visible_) << e.label;
+    EXPECT_EQ(window->config_.width, e.width) << e.label;
+    EXPECT_EQ(window->config_.height, e.height) << e.label;
+    EXPECT_TRUE(window->config_.popup && window->config_.keep_above) << e.label;
+    EXPECT_EQ(window->config_.focus_on_show, e.focus_on_show) << e.label;
+    EXPECT_EQ(window->ignore_mouse_, e.ignore_mouse) << e.label;
+  }
+  EXPECT_TRUE(overlay.visible_) << "no settings file: the overlay stays up";
+}
+
+TEST(Startup, StartMinimizedHidesTheOverlayAndFailuresToHideAreIgnored) {
+  fake::TempDir home;
+  FakeDesktop desktop(home.path());
+  ASSERT_TRUE(set_start_minimized(desktop, true));
+  auto& overlay = desktop.add_window(main_window_config());
+  ASSERT_TRUE(Application(desktop).start());
+  EXPECT_FALSE(overlay.visible_);
+
+  FakeDesktop stubborn(home.path());
+  auto& other = stubborn.add_window(main_window_config());
+  other.failures["hide"] = "cannot hide";
+  EXPECT_TRUE(Application(stubborn).start());
+  EXPECT_TRUE(other.visible_);
+}
+
+TEST(Startup, AWindowThatCannotBeMadeAbortsTheStart) {
+  fake::TempDir home;
+  FakeDesktop desktop(home.path());
+  desktop.add_window(main_window_config());
+  desktop.create_window_error = "no display";
+  const auto started = Application(desktop).start();
+  ASSERT_FALSE(started);
+  EXPECT_NE(started.error().find("cursor-highlight"), std::string::npos);
+  EXPECT_NE(started.error().find("no display"), std::string::npos);
+}
+
+TEST(AppContext, NeedsThePageEntryAndCarriesThePolicy) {
+  EXPECT_FALSE(build_app_context([](std::string_view) { return false; }));
+  const auto context = build_app_context([](std::string_view name) { return name == "index.html"; });
+  ASSERT_TRUE(context);
+  EXPECT_EQ(context->version, "0.0.27");
+  EXPECT_EQ(context->main_window.label, "main");
+  EXPECT_EQ(context->main_window.title, "Inkveil");
+  EXPECT_TRUE(context->main_window.visible && context->main_window.maximized);
+  EXPECT_EQ(context->content_security_policy,
+            "default-src 'self'; script-src 'self' 'unsafe-eval'; style-src 'self' "
+            "'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; connect-src "
+            "'self' " +
+                url_origin(kLatestVersionUrl) + "; worker-src 'self' blob:");
+  EXPECT_EQ(url_origin("https://a.example:8443/x/y.txt?q"), "https://a.example:8443");
+  EXPECT_EQ(url_origin("not a url"), "");
+}
+
+TEST(AssetPath, ServesOnlyNamesInsideTheEmbeddedSet) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"/", "index.html"},
+      {"", "index.html"},
+      {"/index.html", "index.html"},
+      {"/assets/index-3f2a.js?v=1#top", "assets/index-3f2a.js"},
+      {"/fonts/Excalifont/a%20b.woff2", "fonts/Excalifont/a b.woff2"},
+      {"/../etc/passwd", std::nullopt},
+      {"/assets/../../etc/passwd", std::nullopt},
+      {"/%2e%2e/etc/passwd", std::nullopt},
+      {"/assets/%2E%2E/x", std::nullopt},
+      {"/a//b", std::nullopt},
+      {"/./index.html", std::nullopt},
+      {"/a%00b", std::nullopt},
+      {"/a%5cb", std::nullopt},
+      {"/a%zz", std::nullopt},
+      {"/a%2", std::nullopt},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(asset_name_for_path(path), name) << path;
+  EXPECT_EQ(content_type_for("assets/a.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(content_type_for("fonts/x.woff2"), "font/woff2");
+  EXPECT_EQ(content_type_for("blob"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace inkveil
