@@ -1,0 +1,45 @@
+# The two commands of the README: `make run` and `make test`. Each sets up what is missing first.
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all setup setup-build setup-run build run test bench format clean \
+        test-native test-asan test-fuzz test-page test-browser test-app
+
+all: build
+
+setup:
+	@scripts/deps.sh test
+	@scripts/npm-setup.sh
+
+setup-build:
+	@scripts/deps.sh build
+	@scripts/npm-setup.sh
+
+setup-run:
+	@scripts/deps.sh run
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+build: setup-build $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: setup-run build
+	scripts/with-display.sh $(BUILD)/inkveil
+
+test: setup
+	@scripts/test-all.sh
+
+test-native test-asan test-fuzz test-page test-browser test-app: setup
+	@scripts/test-all.sh $(@:test-%=%)
+
+bench: build
+	scripts/with-display.sh bench/run.sh $(BUILD)/inkveil
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	cd ui && npx prettier --write .
+
+clean:
+	rm -rf build build-asan build-fuzz ui/dist

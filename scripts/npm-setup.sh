@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs the page's npm dependencies from the lock file when they are missing or stale.
+set -euo pipefail
+cd "$(dirname "$0")/../ui"
+stamp=node_modules/.package-lock.json
+if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi

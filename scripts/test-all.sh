@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Every test suite: native unit tests, the same under ASan/UBSan, a short fuzz run of the
+# bridge, page logic (Vitest), the page in chromium, and the real app under Xvfb.
+# Usage: scripts/test-all.sh [stage ...]   (stages: native asan fuzz page browser app)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=(native asan fuzz page browser app)
+
+build_app() {
+  cmake -S . -B build >/dev/null && cmake --build build -j"$jobs"
+}
+
+stage_native() {
+  build_app && ctest --test-dir build --output-on-failure -j"$jobs"
+}
+
+stage_asan() {
+  cmake -S . -B build-asan -DINKVEIL_APP=OFF -DINKVEIL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    >/dev/null &&
+    cmake --build build-asan -j"$jobs" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j"$jobs"
+}
+
+stage_fuzz() {
+  CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -DINKVEIL_APP=OFF -DINKVEIL_TESTS=OFF \
+    -DINKVEIL_FUZZ=ON -DINKVEIL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+    cmake --build build-fuzz -j"$jobs" || return 1
+  local corpus
+  corpus=$(mktemp -d)
+  cp fuzz/corpus/* "$corpus"/
+  build-fuzz/dispatch_fuzzer -max_total_time="${INKVEIL_FUZZ_SECONDS:-30}" -print_final_stats=0 \
+    "$corpus" 2>&1 | tail -n 3
+  local rc=${PIPESTATUS[0]}
+  rm -rf "$corpus"
+  [ "$rc" -eq 0 ] && echo "fuzz: 1 passed, 0 failed"
+  return "$rc"
+}
+
+stage_page() {
+  (cd ui && npm test --silent)
+}
+
+stage_browser() {
+  build_app >/dev/null || return 1
+  (cd ui && UI_DIST="$root/build/page-dist" npm run --silent e2e)
+}
+
+stage_app() {
+  build_app >/dev/null || return 1
+  INKVEIL_BIN="$root/build/inkveil" INKVEIL_XVFB=1 INKVEIL_QUIET_DISPLAY=1 \
+    scripts/with-display.sh node --test --test-concurrency=1 tests/e2e/
+}
+
+passed=0
+failed=0
+failed_names=()
+for stage in "${stages[@]}"; do
+  echo "=== $stage ==="
+  if "stage_$stage"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failed_names+=("$stage")
+  fi
+done
+echo
+[ $failed -gt 0 ] && echo "failed suites: ${failed_names[*]}"
+echo "suites: $passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,183 @@
+// Starts the real app on the test display and drives it through its test-only control socket.
+import { spawn, execFile } from "node:child_process";
+import { mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { createConnection } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+export const APP_ID = "app.inkveil.Inkveil";
+export const LABELS = ["main", "cursor-highlight", "cursor-circle-highlight", "timer-toast"];
+
+export async function waitFor(what, probe, { timeout = 15000, interval = 50 } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (last: ${last})`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+class ControlClient {
+  constructor(socket) {
+    this.socket = socket;
+    this.buffer = "";
+    this.pending = [];
+    socket.setEncoding("utf8");
+    socket.on("data", (chunk) => {
+      this.buffer += chunk;
+      let newline;
+      while ((newline = this.buffer.indexOf("\n")) >= 0) {
+        const line = this.buffer.slice(0, newline);
+        this.buffer = this.buffer.slice(newline + 1);
+        this.pending.shift()?.resolve(JSON.parse(line));
+      }
+    });
+    socket.on("close", () => {
+      for (const p of this.pending.splice(0)) p.reject(new Error("control socket closed"));
+    });
+  }
+  request(message) {
+    return new Promise((resolve, reject) => {
+      this.pending.push({ resolve, reject });
+      this.socket.write(JSON.stringify(message) + "\n");
+    });
+  }
+  close() {
+    this.socket.destroy();
+  }
+}
+
+function connect(path) {
+  return new Promise((resolve, reject) => {
+    const socket = createConnection(path, () => resolve(new ControlClient(socket)));
+    socket.once("error", reject);
+  });
+}
+
+export class App {
+  static async start({ dataHome, settings, env = {}, waitForPages = true } = {}) {
+    const app = new App(dataHome, settings, env);
+    await app.launch(waitForPages);
+    return app;
+  }
+
+  constructor(dataHome, settings, env) {
+    this.ownsData = !dataHome;
+    this.dataHome = dataHome ?? mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
+    this.socketPath = join(mkdtempSync(join(tmpdir(), "inkveil-ctl-")), "control.sock");
+    this.env = env;
+    this.stderr = "";
+    if (settings !== undefined) {
+      mkdirSync(this.dataFolder, { recursive: true });
+      writeFileSync(join(this.dataFolder, "settings.json"), settings);
+    }
+  }
+
+  get dataFolder() {
+    return join(this.dataHome, APP_ID);
+  }
+
+  async launch(waitForPages) {
+    const bin = process.env.INKVEIL_BIN;
+    if (!bin) throw new Error("INKVEIL_BIN is not set");
+    this.process = spawn(bin, [], {
+      env: {
+        ...process.env,
+        XDG_DATA_HOME: this.dataHome,
+        INKVEIL_CONTROL_SOCKET: this.socketPath,
+        ...this.env,
+      },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    this.process.stderr.setEncoding("utf8");
+    this.process.stderr.on("data", (d) => (this.stderr += d));
+    this.exited = new Promise((resolve) =>
+      this.process.on("exit", (code, signal) => resolve({ code, signal })),
+    );
+    await waitFor("the control socket", () => existsSync(this.socketPath));
+    this.control = await waitFor("a control connection", () => connect(this.socketPath));
+    if (waitForPages) {
+      for (const label of LABELS) {
+        await waitFor(`the ${label} page`, async () => {
+          const r = await this.control.request({
+            op: "eval",
+            window: label,
+            script: "return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild",
+          });
+          return r.ok && r.value === true;
+        });
+      }
+    }
+  }
+
+  async eval(window, script) {
+    const answer = await this.control.request({ op: "eval", window, script });
+    if (!answer.ok) throw new Error(answer.error);
+    return answer.value;
+  }
+
+  // Calls a bridge command from a window's page; answers {ok, value} or {ok: false, error}.
+  async invoke(window, cmd, args = {}) {
+    return this.eval(
+      window,
+      `try { return { ok: true, value: await window.webkit.messageHandlers.inkveil.postMessage(${JSON.stringify({ cmd, args })}) }; }
+       catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
+    );
+  }
+
+  async state(window) {
+    const answer = await this.control.request({ op: "state", window });
+    if (!answer.ok) throw new Error(answer.error);
+    return answer;
+  }
+
+  async stop() {
+    this.control?.close();
+    if (this.process.exitCode === null && this.process.signalCode === null) {
+      this.process.kill("SIGTERM");
+    }
+    const result = await Promise.race([
+      this.exited,
+      new Promise((r) => setTimeout(() => r(null), 10000)),
+    ]);
+    if (result === null) {
+      this.process.kill("SIGKILL");
+      await this.exited;
+    }
+    rmSync(join(this.socketPath, ".."), { recursive: true, force: true });
+    return result;
+  }
+
+  async dispose() {
+    await this.stop();
+    if (this.ownsData) rmSync(this.dataHome, { recursive: true, force: true });
+  }
+}
+
+// X11 facts as tools outside the app see them.
+export async function xWindowsWithRole(role) {
+  try {
+    const { stdout } = await run("xdotool", ["search", "--role", `^${role}$`]);
+    return stdout.split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+export async function rootPixel(x, y) {
+  const { stdout } = await run("import", [
+    "-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-",
+  ]);
+  const m = stdout.match(/\((\d+),(\d+),(\d+)/);
+  return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
+}
+
+export { run };

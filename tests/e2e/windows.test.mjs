@@ -1,0 +1,73 @@
+// The four windows as the X server and the pages see them.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { App, LABELS, xWindowsWithRole, rootPixel, waitFor } from "./support/app.mjs";
+
+describe("start-up windows", () => {
+  let app;
+  before(async () => (app = await App.start()));
+  after(async () => app?.dispose());
+
+  test("four windows exist, each findable by its role; only the overlay is mapped", async () => {
+    for (const label of LABELS) {
+      assert.equal((await xWindowsWithRole(label)).length, 1, `one X window with role ${label}`);
+      const s = await app.state(label);
+      assert.equal(s.exists, true);
+      assert.equal(s.mapped, label === "main", `${label} mapped`);
+    }
+  });
+
+  test("the overlay covers the monitor, undecorated and above; small windows are popups", async () => {
+    const main = await app.state("main");
+    assert.deepEqual([main.x, main.y, main.width, main.height], [0, 0, 1280, 800]);
+    assert.equal(main.decorated, false);
+    assert.equal(main.keep_above, true);
+    assert.equal(main.popup, false);
+    for (const label of LABELS.slice(1)) assert.equal((await app.state(label)).popup, true, label);
+  });
+
+  test("clicks pass through the highlight windows but not the toast", async () => {
+    assert.equal((await app.state("cursor-highlight")).input_shape_empty, true);
+    assert.equal((await app.state("cursor-circle-highlight")).input_shape_empty, true);
+    assert.equal((await app.state("timer-toast")).input_shape_empty, false);
+    assert.equal((await app.state("main")).input_shape_empty, false);
+  });
+
+  test("each page knows its window and shows that window's view", async () => {
+    const views = {
+      main: "workspace-view",
+      "cursor-highlight": "cursor-ring-view",
+      "cursor-circle-highlight": "circle-highlight-view",
+      "timer-toast": "timer-toast-view",
+    };
+    for (const label of LABELS) {
+      assert.equal(await app.eval(label, "return window.__INKVEIL_WINDOW__.label"), label);
+      await waitFor(`${label} view`, () =>
+        app.eval(label, `return !!document.querySelector('[data-testid="${views[label]}"]')`),
+      );
+    }
+  });
+
+  test("the desktop shows through the overlay until the page tints it", async () => {
+    // Xvfb's root is a fine black-and-white weave: transparent pixels are not all alike.
+    const spots = [
+      [640, 400],
+      [641, 400],
+    ];
+    const before = await Promise.all(spots.map(([x, y]) => rootPixel(x, y)));
+    assert.notDeepEqual(before[0], before[1], "the weave shows through");
+
+    const tinted = await app.invoke("main", "set_window_opacity", { opacity: 1, r: 255, g: 0, b: 0 });
+    assert.deepEqual(tinted, { ok: true, value: null });
+    await waitFor("a red overlay", async () =>
+      (await Promise.all(spots.map(([x, y]) => rootPixel(x, y)))).every(
+        (p) => p[0] === 255 && p[1] === 0 && p[2] === 0,
+      ),
+    );
+    await app.invoke("main", "set_window_opacity", { opacity: 0, r: 0, g: 0, b: 0 });
+    await waitFor("the weave again", async () => {
+      const [a, b] = await Promise.all(spots.map(([x, y]) => rootPixel(x, y)));
+      return a.join() !== b.join();
+    });
+  });
+});
