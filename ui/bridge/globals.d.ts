@@ -1,0 +1,23 @@
+// What the native shell puts into every page before its first script runs.
+
+export interface InkveilMessage {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+declare global {
+  interface Window {
+    /** Set by the shell's document-start script; frozen. */
+    __INKVEIL_WINDOW__?: Readonly<{ label: string }>;
+    /** Called by the shell (via evaluated script) for every event emission. */
+    __inkveilEmit?: (event: string, payload: unknown) => void;
+    webkit?: {
+      messageHandlers?: {
+        inkveil?: {
+          /** Resolves with the command's JSON answer, rejects with the native error text. */
+          postMessage(message: InkveilMessage): Promise<unknown>;
+        };
+      };
+    };
+  }
+}

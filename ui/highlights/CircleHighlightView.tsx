@@ -1,0 +1,10 @@
+import "./CircleHighlightView.css";
+
+export function CircleHighlightView() {
+  return (
+    <div
+      className="circle-highlight-view"
+      data-testid="circle-highlight-view"
+    />
+  );
+}

@@ -1,0 +1,5 @@
+import "./CursorRingView.css";
+
+export function CursorRingView() {
+  return <div className="cursor-ring-view" data-testid="cursor-ring-view" />;
+}

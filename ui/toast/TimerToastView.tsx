@@ -1,0 +1,5 @@
+import "./TimerToastView.css";
+
+export function TimerToastView() {
+  return <div className="timer-toast-view" data-testid="timer-toast-view" />;
+}
