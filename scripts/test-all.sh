@@ -52,7 +52,7 @@ stage_browser() {
 stage_app() {
   build_app >/dev/null || return 1
   INKVEIL_BIN="$root/build/inkveil" INKVEIL_XVFB=1 INKVEIL_QUIET_DISPLAY=1 \
-    scripts/with-display.sh node --test --test-concurrency=1 tests/e2e/
+    scripts/with-display.sh node --test --test-reporter=spec --test-concurrency=1 tests/e2e/
 }
 
 passed=0

@@ -49,25 +49,18 @@ describe("start-up windows", () => {
   });
 
   test("the desktop shows through the overlay until the page tints it", async () => {
-    // Xvfb's root is a fine black-and-white weave: transparent pixels are not all alike.
-    const spots = [
-      [640, 400],
-      [641, 400],
-    ];
-    const before = await Promise.all(spots.map(([x, y]) => rootPixel(x, y)));
-    assert.notDeepEqual(before[0], before[1], "the weave shows through");
+    const [x, y] = [640, 600];
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor("overlay hidden", async () => !(await app.state("main")).mapped);
+    const desktop = await rootPixel(x, y);
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor("overlay shown", async () => (await app.state("main")).mapped);
+    assert.deepEqual(await rootPixel(x, y), desktop, "a clear overlay shows the desktop unchanged");
 
     const tinted = await app.invoke("main", "set_window_opacity", { opacity: 1, r: 255, g: 0, b: 0 });
     assert.deepEqual(tinted, { ok: true, value: null });
-    await waitFor("a red overlay", async () =>
-      (await Promise.all(spots.map(([x, y]) => rootPixel(x, y)))).every(
-        (p) => p[0] === 255 && p[1] === 0 && p[2] === 0,
-      ),
-    );
+    await waitFor("a red overlay", async () => (await rootPixel(x, y)).join() === "255,0,0");
     await app.invoke("main", "set_window_opacity", { opacity: 0, r: 0, g: 0, b: 0 });
-    await waitFor("the weave again", async () => {
-      const [a, b] = await Promise.all(spots.map(([x, y]) => rootPixel(x, y)));
-      return a.join() !== b.join();
-    });
+    await waitFor("the desktop again", async () => (await rootPixel(x, y)).join() === desktop.join());
   });
 });

@@ -162,14 +162,18 @@ export class App {
   }
 }
 
-// X11 facts as tools outside the app see them.
+// X11 facts as tools outside the app see them: the top-level windows whose WM_WINDOW_ROLE is role.
 export async function xWindowsWithRole(role) {
-  try {
-    const { stdout } = await run("xdotool", ["search", "--role", `^${role}$`]);
-    return stdout.split("\n").filter(Boolean);
-  } catch {
-    return [];
+  const { stdout } = await run("xwininfo", ["-root", "-children"]);
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]);
+  const found = [];
+  for (const id of ids) {
+    try {
+      const { stdout: prop } = await run("xprop", ["-id", id, "WM_WINDOW_ROLE"]);
+      if (prop.trim() === `WM_WINDOW_ROLE(STRING) = "${role}"`) found.push(id);
+    } catch {}
   }
+  return found;
 }
 
 export async function rootPixel(x, y) {

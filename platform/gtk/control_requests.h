@@ -1,0 +1,21 @@
+// The requests of the test-only control channel, one JSON object each.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "platform/gtk/desktop.h"
+
+namespace inkveil::gtk {
+
+using ControlAnswer = std::function<void(nlohmann::json)>;
+
+// answer runs exactly once, now or (for "eval") on a later main-loop turn, unless cancellable
+// is cancelled first.
+void handle_control_request(GtkDesktop& desktop, std::string_view line, GCancellable* cancellable,
+                            ControlAnswer answer);
+
+}  // namespace inkveil::gtk

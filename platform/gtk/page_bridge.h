@@ -1,0 +1,35 @@
+// One web view's end of the command bridge: its own user content manager, which injects the
+// window label at document start and carries the "inkveil" message handler. Owning one manager
+// per view is what tells the sender apart: the message itself never names it.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_handlers.h"
+
+namespace inkveil::gtk {
+
+class PageBridge {
+ public:
+  // handlers must outlive the bridge.
+  PageBridge(std::string label, const PageHandlers& handlers);
+  ~PageBridge();
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+
+  [[nodiscard]] WebKitUserContentManager* manager() const { return manager_.get(); }
+
+ private:
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  void handle(JSCValue* message, WebKitScriptMessageReply* reply) const;
+
+  std::string label_;
+  const PageHandlers& handlers_;
+  GObjectPtr<WebKitUserContentManager> manager_;
+};
+
+}  // namespace inkveil::gtk

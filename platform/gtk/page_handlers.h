@@ -1,0 +1,17 @@
+// Where the web views hand over what their pages do; set once the core exists.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "shell/bridge/call.h"
+
+namespace inkveil::gtk {
+
+struct PageHandlers {
+  std::function<void(const bridge::Call&, const bridge::Reply&)> call;
+  // A window's web view started showing a new document.
+  std::function<void(std::string_view label)> reset;
+};
+
+}  // namespace inkveil::gtk

@@ -1,0 +1,251 @@
+#include "platform/gtk/shell_window.h"
+
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "platform/gtk/page_resources.h"
+#include "platform/gtk/x11_time.h"
+#include "shell/app_context.h"
+
+namespace inkveil::gtk {
+namespace {
+
+constexpr int kMaxCrashReloads = 3;
+
+GdkRGBA to_gdk(platform::Rgba colour) {
+  return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0};
+}
+
+// The page may only navigate within itself; anything else would inherit the bridge.
+bool allowed_navigation(std::string_view uri) {
+  return uri.starts_with(kPageOriginPrefix) || uri.starts_with("about:");
+}
+
+}  // namespace
+
+ShellWindow::ShellWindow(platform::WindowConfig config, const WebViewSource& source,
+                         const PageHandlers& handlers)
+    : config_(std::move(config)), handlers_(handlers), bridge_(config_.label, handlers) {
+  build_toplevel();
+  build_web_view(source);
+  // Realized at once, hidden or not: the window exists on the X server from the start.
+  gtk_widget_realize(window_.get());
+  webkit_web_view_load_uri(view_, kPageUrl);
+  if (config_.visible) (void)show();
+}
+
+ShellWindow::~ShellWindow() {
+  if (!window_) return;
+  // Teardown is not a user close: the core may already be gone, so no callback may reach it.
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+}
+
+void ShellWindow::build_toplevel() {
+  window_.reset(gtk_window_new(config_.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+  GtkWindow* window = gtk_window();
+  const std::string title = config_.title.empty() ? std::string(kProductName) : config_.title;
+  gtk_window_set_title(window, title.c_str());
+  // The role lets X tools (xprop, xdotool --role) find each window by its label.
+  gtk_window_set_role(window, config_.label.c_str());
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_keep_above(window, config_.keep_above ? TRUE : FALSE);
+  if (config_.skip_taskbar) {
+    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    gtk_window_set_skip_pager_hint(window, TRUE);
+  }
+  if (!config_.focus_on_show) {
+    gtk_window_set_focus_on_map(window, FALSE);
+    gtk_window_set_accept_focus(window, FALSE);
+  }
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_.get()))) {
+    gtk_widget_set_visual(window_.get(), visual);
+  }
+  gtk_widget_set_app_paintable(window_.get(), TRUE);
+
+  if (config_.maximized) {
+    gtk_window_set_resizable(window, FALSE);
+    cover_monitor();
+  } else if (config_.width > 0 && config_.height > 0) {
+    gtk_window_set_default_size(window, config_.width, config_.height);
+  }
+
+  g_signal_connect(window_.get(), "draw", G_CALLBACK(&ShellWindow::on_draw), this);
+  g_signal_connect(window_.get(), "realize", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
+  g_signal_connect(window_.get(), "map", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
+  g_signal_connect(window_.get(), "destroy", G_CALLBACK(&ShellWindow::on_destroy), this);
+}
+
+// Without a window manager "maximised" does nothing, so the window is placed over the monitor.
+void ShellWindow::cover_monitor() {
+  GdkDisplay* display = gtk_widget_get_display(window_.get());
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) {
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    gtk_window_move(gtk_window(), area.x, area.y);
+    gtk_widget_set_size_request(window_.get(), area.width, area.height);
+  }
+  gtk_window_maximize(gtk_window());
+}
+
+void ShellWindow::build_web_view(const WebViewSource& source) {
+  GtkWidget* view = nullptr;
+  if (source.related != nullptr) {
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", source.related,
+                                   "user-content-manager", bridge_.manager(), "settings",
+                                   source.settings, nullptr));
+  } else {
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", source.context,
+                                   "user-content-manager", bridge_.manager(), "settings",
+                                   source.settings, nullptr));
+  }
+  view_ = WEBKIT_WEB_VIEW(view);
+  const GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view_, &clear);
+  if (!config_.focus_on_show) gtk_widget_set_can_focus(view, FALSE);
+  // The toplevel takes the floating reference; the view lives as long as the window.
+  gtk_container_add(GTK_CONTAINER(window_.get()), view);
+
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&ShellWindow::on_load_changed), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&ShellWindow::on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&ShellWindow::on_web_process_terminated), this);
+}
+
+platform::Status ShellWindow::require_alive() const {
+  if (!window_) return platform::fail("window " + config_.label + " was closed");
+  return {};
+}
+
+platform::Result<bool> ShellWindow::is_visible() const {
+  if (auto ok = require_alive(); !ok) return std::unexpected(ok.error());
+  return gtk_widget_get_visible(window_.get()) != FALSE;
+}
+
+platform::Status ShellWindow::show() {
+  if (auto ok = require_alive(); !ok) return ok;
+  gtk_widget_show_all(window_.get());
+  // A popup that took the focus would take the keyboard from the overlay.
+  if (config_.focus_on_show && !config_.popup) {
+    gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
+  }
+  return {};
+}
+
+platform::Status ShellWindow::hide() {
+  if (auto ok = require_alive(); !ok) return ok;
+  gtk_widget_hide(window_.get());
+  return {};
+}
+
+platform::Status ShellWindow::focus() {
+  if (auto ok = require_alive(); !ok) return ok;
+  gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  return {};
+}
+
+platform::Status ShellWindow::set_window_background(platform::Rgba colour) {
+  if (auto ok = require_alive(); !ok) return ok;
+  window_background_ = colour;
+  gtk_widget_queue_draw(window_.get());
+  return {};
+}
+
+platform::Status ShellWindow::set_page_background(platform::Rgba colour) {
+  if (auto ok = require_alive(); !ok) return ok;
+  const GdkRGBA rgba = to_gdk(colour);
+  webkit_web_view_set_background_color(view_, &rgba);
+  return {};
+}
+
+platform::Status ShellWindow::set_ignore_mouse(bool ignore) {
+  if (auto ok = require_alive(); !ok) return ok;
+  ignore_mouse_ = ignore;
+  apply_input_shape();
+  return {};
+}
+
+platform::Status ShellWindow::evaluate_script(const std::string& script) {
+  if (auto ok = require_alive(); !ok) return ok;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+// An empty input shape lets every click through; no shape restores normal input.
+void ShellWindow::apply_input_shape() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_.get());
+  if (gdk_window == nullptr) return;  // applied again on realize
+  if (ignore_mouse_) {
+    const CairoRegionPtr empty(cairo_region_create());
+    gdk_window_input_shape_combine_region(gdk_window, empty.get(), 0, 0);
+  } else {
+    gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
+  }
+}
+
+gboolean ShellWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+  const GdkRGBA colour = to_gdk(static_cast<ShellWindow*>(self)->window_background_);
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+  // SOURCE replaces the pixels, so a partly transparent colour stays partly transparent.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+void ShellWindow::on_realize_or_map(GtkWidget*, gpointer self) {
+  static_cast<ShellWindow*>(self)->apply_input_shape();
+}
+
+void ShellWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<ShellWindow*>(self);
+  // GTK is destroying it already; only forget it.
+  (void)window->window_.release();
+  window->view_ = nullptr;
+  if (window->handlers_.reset) window->handlers_.reset(window->config_.label);
+}
+
+void ShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<ShellWindow*>(self);
+  // From the commit on, the old document is gone together with its subscriptions.
+  if (event == WEBKIT_LOAD_COMMITTED && window->handlers_.reset) {
+    window->handlers_.reset(window->config_.label);
+  }
+}
+
+gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && allowed_navigation(uri)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void ShellWindow::on_web_process_terminated(WebKitWebView* view,
+                                            WebKitWebProcessTerminationReason reason,
+                                            gpointer self) {
+  auto* window = static_cast<ShellWindow*>(self);
+  if (window->handlers_.reset) window->handlers_.reset(window->config_.label);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  std::cerr << "inkveil: the web process of window " << window->config_.label << " ended\n";
+  // An overlay without its page is an invisible dead area: bring the page back, a few times.
+  if (window->crash_reloads_ < kMaxCrashReloads) {
+    ++window->crash_reloads_;
+    webkit_web_view_load_uri(view, kPageUrl);
+  }
+}
+
+}  // namespace inkveil::gtk

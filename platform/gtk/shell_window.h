@@ -1,0 +1,78 @@
+// One labelled window: a GTK toplevel holding a web view that shows the page.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_bridge.h"
+#include "platform/gtk/page_handlers.h"
+#include "platform/shell.h"
+
+namespace inkveil::gtk {
+
+// What a new web view is made from: related to an existing view (sharing its web process), or
+// in the given context when there is none yet.
+struct WebViewSource {
+  WebKitWebContext* context = nullptr;
+  WebKitWebView* related = nullptr;
+  WebKitSettings* settings = nullptr;
+};
+
+class ShellWindow final : public platform::Window {
+ public:
+  // handlers must outlive the window.
+  ShellWindow(platform::WindowConfig config, const WebViewSource& source,
+              const PageHandlers& handlers);
+  ~ShellWindow() override;
+  ShellWindow(const ShellWindow&) = delete;
+  ShellWindow& operator=(const ShellWindow&) = delete;
+
+  [[nodiscard]] const std::string& label() const override { return config_.label; }
+  [[nodiscard]] platform::Result<bool> is_visible() const override;
+  platform::Status show() override;
+  platform::Status hide() override;
+  platform::Status focus() override;
+  platform::Status set_window_background(platform::Rgba colour) override;
+  platform::Status set_page_background(platform::Rgba colour) override;
+  platform::Status set_ignore_mouse(bool ignore) override;
+  platform::Status evaluate_script(const std::string& script) override;
+
+  // False once the toplevel is destroyed (closed by the user); every operation then fails.
+  [[nodiscard]] bool alive() const { return window_ != nullptr; }
+  [[nodiscard]] GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
+  [[nodiscard]] WebKitWebView* web_view() const { return view_; }
+  [[nodiscard]] const platform::WindowConfig& config() const { return config_; }
+  [[nodiscard]] platform::Rgba window_background() const { return window_background_; }
+  [[nodiscard]] bool ignores_mouse() const { return ignore_mouse_; }
+
+ private:
+  void build_toplevel();
+  void build_web_view(const WebViewSource& source);
+  void cover_monitor();
+  void apply_input_shape() const;
+  platform::Status require_alive() const;
+
+  static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static void on_realize_or_map(GtkWidget* widget, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
+
+  platform::WindowConfig config_;
+  const PageHandlers& handlers_;
+  PageBridge bridge_;
+  ToplevelPtr window_;
+  WebKitWebView* view_ = nullptr;  // owned by window_
+  platform::Rgba window_background_{};
+  bool ignore_mouse_ = false;
+  int crash_reloads_ = 0;
+};
+
+}  // namespace inkveil::gtk
