@@ -1,15 +1,70 @@
+import { createReadStream, readFileSync, readdirSync, statSync } from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
 import { defineConfig, configDefaults } from "vitest/config";
+import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+
+// The canvas kit loads its fonts from EXCALIDRAW_ASSET_PATH + "fonts/…": ship
+// every family under /fonts/. It also lists a public CDN as each font's second
+// source, which the browser vets against our CSP (one violation per font face)
+// although our own copy loads; drop that source. (Its translations are bundled
+// as chunks and need nothing here.)
+function canvasKitFonts(): Plugin {
+  const kitEntry = createRequire(import.meta.url).resolve(
+    "@excalidraw/excalidraw",
+  );
+  const fontsDir = path.join(path.dirname(kitEntry), "fonts");
+  const files = (readdirSync(fontsDir, { recursive: true }) as string[])
+    .filter((name) => statSync(path.join(fontsDir, name)).isFile())
+    .map((name) => name.split(path.sep).join("/"));
+  const cdnFallback =
+    /\w+\.push\(new URL\(\w+,\s*\w+\.ASSETS_FALLBACK_URL\)\)[;,]/g;
+  return {
+    name: "inkveil-canvas-kit-fonts",
+    transform(code, id) {
+      if (!id.includes("/@excalidraw/excalidraw/dist/")) return null;
+      if (!code.includes(".ASSETS_FALLBACK_URL)")) return null;
+      const patched = code.replace(cdnFallback, "");
+      if (patched === code) {
+        this.error(
+          "the canvas kit's font CDN fallback moved; update this plugin",
+        );
+      }
+      return { code: patched, map: null };
+    },
+    generateBundle() {
+      for (const name of files) {
+        this.emitFile({
+          type: "asset",
+          fileName: `fonts/${name}`,
+          source: readFileSync(path.join(fontsDir, name)),
+        });
+      }
+    },
+    configureServer(server) {
+      server.middlewares.use("/fonts", (req, res, next) => {
+        const name = new URL(req.url ?? "/", "http://x").pathname.slice(1);
+        if (!files.includes(name)) return next();
+        res.setHeader("Content-Type", "font/woff2");
+        createReadStream(path.join(fontsDir, name)).pipe(res);
+      });
+    },
+  };
+}
 
 // The shell serves the built files from its embedded assets at the origin root
 // and passes --outDir on the command line; the config only sets the default.
 export default defineConfig({
   base: "/",
   publicDir: "../assets",
-  plugins: [react()],
+  plugins: [react(), canvasKitFonts()],
   build: {
     outDir: "dist",
     assetsDir: "assets",
+    // The canvas kit ships as large chunks of its own; only the main window
+    // loads them, and only after start-up.
+    chunkSizeWarningLimit: 2000,
   },
   test: {
     environment: "jsdom",

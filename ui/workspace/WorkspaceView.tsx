@@ -1,5 +1,111 @@
+import { EyeOff, Layers, Trash2 } from "lucide-react";
+import { Suspense, lazy } from "react";
+import { LoadingView } from "./LoadingView";
+import { PropertiesButton } from "./PropertiesButton";
+import { findActivePage } from "./store/chat-store";
+import { TopButton } from "./TopButton";
+import { useChatStore } from "./use-chat-store";
+import { useOverlayFlags } from "./use-overlay-flags";
+import { usePageLoading } from "./use-page-loading";
+import { usePanels } from "./use-panels";
+import { useShellEvents } from "./use-shell-events";
+import { useStartUp } from "./use-start-up";
+import { useTransparentMode } from "./use-transparent-mode";
+import { useWindowShortcuts } from "./use-window-shortcuts";
+import { toggleWindowVisibility } from "./window-actions";
 import "./WorkspaceView.css";
 
+// The canvas kit is fetched once start-up has pointed it at our own assets:
+// it resolves its font URLs when it loads.
+const CanvasHost = lazy(() =>
+  import("./canvas/CanvasHost").then((m) => ({ default: m.CanvasHost })),
+);
+
+/** The overlay window's page: the canvas on a clear surface with its controls. */
 export function WorkspaceView() {
-  return <div className="workspace-view" data-testid="workspace-view" />;
+  const { store, state } = useChatStore();
+  const panels = usePanels();
+  const overlays = useOverlayFlags();
+  const transparency = useTransparentMode();
+  const mounted = useStartUp(store, transparency.reapplyTransparentMode);
+  usePageLoading(store, state);
+
+  useShellEvents({
+    onShowShortcuts: () => overlays.setShortcutsOpen(true),
+    onShowTutorial: () => overlays.setTutorialRequested(true),
+    onShowSettings: () => overlays.setSettingsOpen(true),
+  });
+
+  useWindowShortcuts({
+    palette: () => overlays.setPaletteOpen((open) => !open),
+    clear: () => void store.clearCurrentPage(),
+    transparency: () => void transparency.toggleTransparentMode(),
+  });
+
+  const activePage = findActivePage(state);
+
+  return (
+    <div className="workspace-view" data-testid="workspace-view">
+      <TopButton
+        offset={375}
+        title="Hide (Ctrl+Shift+D)"
+        ariaLabel="Hide window"
+        tour="tutorial-hide-window"
+        testId="hide-window-button"
+        onClick={() => void toggleWindowVisibility()}
+      >
+        <EyeOff size={18} />
+      </TopButton>
+      {!panels.sidebarOpen && (
+        <PropertiesButton
+          shown={panels.showProperties}
+          onToggle={panels.toggleProperties}
+        />
+      )}
+      <TopButton
+        offset={420}
+        title={
+          transparency.isTransparentMode
+            ? "Disable transparency (Ctrl+T)"
+            : "Enable transparency (Black 65%) (Ctrl+T)"
+        }
+        ariaLabel="Toggle transparency"
+        tour="tutorial-transparency"
+        testId="transparent-mode-button"
+        onClick={() => void transparency.toggleTransparentMode()}
+      >
+        <Layers size={18} />
+      </TopButton>
+      <TopButton
+        offset={465}
+        title="Clear canvas (Ctrl+Shift+T)"
+        ariaLabel="Clear canvas"
+        tour="tutorial-clear-canvas"
+        testId="clear-canvas-button"
+        danger
+        onClick={() => void store.clearCurrentPage()}
+      >
+        <Trash2 size={18} />
+      </TopButton>
+      <div
+        className={`app-container ${
+          panels.showProperties ? "properties-open" : "properties-closed"
+        }`}
+      >
+        {mounted && activePage ? (
+          <div
+            className="canvas-wrapper"
+            data-tour="tutorial-canvas"
+            data-testid="tutorial-canvas"
+          >
+            <Suspense fallback={<LoadingView />}>
+              <CanvasHost page={activePage} onCanvas={store.setCanvas} />
+            </Suspense>
+          </div>
+        ) : (
+          <LoadingView />
+        )}
+      </div>
+    </div>
+  );
 }

@@ -1,0 +1,28 @@
+import { SlidersHorizontal } from "lucide-react";
+import "./PropertiesButton.css";
+
+interface PropertiesButtonProps {
+  shown: boolean;
+  onToggle: () => void;
+}
+
+/** Shows or hides the canvas's properties panel, joining it while it is shown. */
+export function PropertiesButton({ shown, onToggle }: PropertiesButtonProps) {
+  const label = shown ? "Hide properties" : "Show properties";
+  return (
+    <button
+      type="button"
+      className={
+        shown
+          ? "properties-button properties-button--shown"
+          : "properties-button"
+      }
+      title={label}
+      aria-label={label}
+      data-testid="properties-button"
+      onClick={onToggle}
+    >
+      <SlidersHorizontal size={18} />
+    </button>
+  );
+}

@@ -1,0 +1,43 @@
+import type { Page } from "../store/records";
+import type { SceneUpdate } from "./canvas-handle";
+
+// Stored app states carry the size and position of the window they were last
+// shown in; applied to another window they misplace the canvas and its pointer
+// mapping. The canvas measures its own.
+function pageAppState(page: Page): Record<string, unknown> {
+  const {
+    width: _width,
+    height: _height,
+    offsetLeft: _offsetLeft,
+    offsetTop: _offsetTop,
+    ...rest
+  } = page.appState;
+  return rest;
+}
+
+/** What a new canvas mounts with: the page, and the red freehand pen unless it says otherwise later. */
+export function initialScene(page: Page) {
+  return {
+    elements: page.elements,
+    appState: {
+      ...pageAppState(page),
+      zenModeEnabled: false,
+      viewBackgroundColor: "transparent",
+      currentItemStrokeColor: "#ff0000",
+      currentItemStrokeWidth: 1,
+      activeTool: { type: "freedraw", customType: null },
+    },
+  };
+}
+
+/** What is loaded into the canvas whenever the active page changes. */
+export function pageScene(page: Page): SceneUpdate {
+  return {
+    elements: page.elements,
+    appState: {
+      ...pageAppState(page),
+      viewBackgroundColor: "transparent",
+      currentItemStrokeWidth: 1,
+    },
+  };
+}

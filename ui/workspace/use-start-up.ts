@@ -1,0 +1,26 @@
+import { useEffect, useState } from "react";
+import { pointCanvasAtOwnAssets } from "./canvas/asset-path";
+import { saveOnExit } from "./quit-save";
+import type { ChatStore } from "./store/chat-store";
+import { setInitialOpacity } from "./window-actions";
+
+/**
+ * Runs the workspace's start-up once on mount; returns whether it has run,
+ * which is when the canvas may mount.
+ */
+export function useStartUp(
+  store: ChatStore,
+  reapplyTransparentMode: () => Promise<void>,
+): boolean {
+  const [mounted, setMounted] = useState(false);
+  useEffect(() => {
+    pointCanvasAtOwnAssets();
+    const undoSaveOnExit = saveOnExit(store.saveCurrentPage);
+    store.start();
+    // The window starts clear; a stored transparency mode is then put back.
+    void setInitialOpacity().then(reapplyTransparentMode);
+    setMounted(true);
+    return undoSaveOnExit;
+  }, [store, reapplyTransparentMode]);
+  return mounted;
+}
