@@ -12,12 +12,20 @@ file(GLOB_RECURSE INKVEIL_PAGE_INPUTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/ui/vite.config.* ${CMAKE_SOURCE_DIR}/assets/*)
 list(FILTER INKVEIL_PAGE_INPUTS EXCLUDE REGEX "/(node_modules|dist|e2e)/|\\.test\\.tsx?$")
 
+# The page embeds these settings: a change must rebuild it.
+set(INKVEIL_PAGE_SETTINGS ${CMAKE_BINARY_DIR}/page-settings.txt)
+file(CONFIGURE OUTPUT ${INKVEIL_PAGE_SETTINGS} CONTENT
+  "${PROJECT_VERSION}\n${INKVEIL_LATEST_VERSION_URL}\n${INKVEIL_DOWNLOAD_URL}\n")
+
 add_custom_command(
   OUTPUT ${INKVEIL_RESOURCE_XML}
-  COMMAND ${NPM} run --silent build -- --outDir ${INKVEIL_PAGE_DIST} --emptyOutDir --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E env INKVEIL_VERSION=${PROJECT_VERSION}
+          INKVEIL_LATEST_VERSION_URL=${INKVEIL_LATEST_VERSION_URL}
+          INKVEIL_DOWNLOAD_URL=${INKVEIL_DOWNLOAD_URL}
+          ${NPM} run --silent build -- --outDir ${INKVEIL_PAGE_DIST} --emptyOutDir --logLevel warn
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/gresource-xml.sh ${INKVEIL_PAGE_DIST} ${INKVEIL_RESOURCE_XML}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui
-  DEPENDS ${INKVEIL_PAGE_INPUTS} ${CMAKE_SOURCE_DIR}/scripts/gresource-xml.sh
+  DEPENDS ${INKVEIL_PAGE_INPUTS} ${INKVEIL_PAGE_SETTINGS} ${CMAKE_SOURCE_DIR}/scripts/gresource-xml.sh
   COMMENT "Building the page"
   VERBATIM)
 

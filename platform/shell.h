@@ -2,12 +2,16 @@
 // these interfaces only; platform/gtk/ implements them, tests/fake/ fakes them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +59,80 @@ class Window {
   virtual Status set_ignore_mouse(bool ignore) = 0;
   // Fire-and-forget script in the window's page.
   virtual Status evaluate_script(const std::string& script) = 0;
+  // body is the body of an async function (it may use await and return). answer runs exactly
+  // once, on a later main-loop turn, with the JSON of the returned value or the error text (a
+  // throw, a value with no JSON form, or the window going away first).
+  virtual void call_script(const std::string& body,
+                           std::function<void(Result<nlohmann::json>)> answer) = 0;
+  // Moves the top-left corner of the window to this spot in physical (device) pixels.
+  virtual Status move_physical(int x, int y) = 0;
+  // Physical pixels per logical pixel on the window's monitor; 1 when unknown.
+  [[nodiscard]] virtual int scale_factor() const = 0;
 };
+
+// An RGBA image, 8 bits a channel, rows top to bottom with no padding: 4 × width × height bytes.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const Image&, const Image&) = default;
+};
+
+// A rectangle on screen, in physical pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// One entry of a menu description: a separator, a plain item, or (submenu not empty) an item
+// that opens a submenu.
+struct MenuItem {
+  std::string id;
+  std::string label;
+  std::string accelerator;  // shown in the item, e.g. "Ctrl+Shift+C"; empty: none
+  bool enabled = true;
+  bool separator = false;
+  std::vector<MenuItem> submenu;
+};
+
+// A built menu. Items are addressed by id, submenu items and the submenu's own item included.
+class Menu {
+ public:
+  virtual ~Menu() = default;
+  virtual Status set_text(std::string_view id, const std::string& text) = 0;
+  virtual Status set_enabled(std::string_view id, bool enabled) = 0;
+};
+
+class Tray {
+ public:
+  virtual ~Tray() = default;
+  // The text shown beside the icon.
+  virtual Status set_title(const std::string& text) = 0;
+  virtual Status remove_title() = 0;
+  virtual Status set_icon(const Image& icon) = 0;
+  // Where the icon is on screen, when the tray service says so.
+  [[nodiscard]] virtual std::optional<ScreenRect> screen_rect() const = 0;
+};
+
+// A repeating main-loop timer. Destroying the handle cancels it: no tick runs afterwards. A tick
+// may destroy its own handle; the callback stays alive until that tick returns.
+class TimerHandle {
+ public:
+  virtual ~TimerHandle() = default;
+};
+
+// A child process started in a process group of its own. Dropping the handle neither kills nor
+// waits for it; the platform reaps it.
+class Process {
+ public:
+  virtual ~Process() = default;
+  // Ends the whole process group at once; fails when it has already ended.
+  virtual Status kill() = 0;
+};
+
+// What fired a global shortcut: a fresh key press, or the auto-repeat of a combination that is
+// still held down (X11 repeats the press and reports no release in between).
+enum class KeyEvent { press, repeat };
 
 struct DialogRequest {
   std::string message;
@@ -77,6 +154,42 @@ class Desktop {
   virtual void ask(const DialogRequest& request, std::function<void(bool)> answer) = 0;
   // Opens a URL with its default handler; the caller has checked the scheme.
   virtual Status open_url(const std::string& url) = 0;
+
+  // A menu built from its description; on_select gets the id of every chosen item.
+  virtual Result<std::unique_ptr<Menu>> create_menu(
+      const std::vector<MenuItem>& items, std::function<void(const std::string& id)> on_select) = 0;
+  // The tray icon: this image and menu, no tooltip, no title; a click opens the menu. The menu
+  // outlives the tray.
+  virtual Result<std::unique_ptr<Tray>> create_tray(const Image& icon, Menu& menu) = 0;
+
+  // A system-wide key combination in GTK accelerator syntax ("<Control><Shift>d"), held until
+  // exit. The error text is the service's: taken by another application, or not parsable.
+  virtual Status register_shortcut(const std::string& accelerator,
+                                   std::function<void(KeyEvent)> handler) = 0;
+
+  // A system notification. Never blocks and never reports failure.
+  virtual void notify(const std::string& title, const std::string& body) = 0;
+  // The display's bell, once.
+  virtual void beep() = 0;
+
+  // Starts argv (argv[0] a path, or a name looked up on PATH) in a process group of its own.
+  virtual Result<std::unique_ptr<Process>> spawn(const std::vector<std::string>& argv) = 0;
+  // The full path of an executable found on PATH.
+  [[nodiscard]] virtual std::optional<std::filesystem::path> find_program(
+      std::string_view name) const = 0;
+
+  [[nodiscard]] virtual std::chrono::steady_clock::time_point now() const = 0;
+  // tick runs on the main loop every period, the first time one period from now.
+  virtual std::unique_ptr<TimerHandle> repeat_every(std::chrono::milliseconds period,
+                                                    std::function<void()> tick) = 0;
+
+  // An embedded PNG asset (e.g. "icons/32x32.png") decoded to RGBA.
+  [[nodiscard]] virtual Result<Image> load_embedded_image(std::string_view name) const = 0;
+  // The primary monitor's work area (without panels), in physical pixels.
+  [[nodiscard]] virtual std::optional<ScreenRect> primary_work_area() const = 0;
+
+  // Ends the event loop; the process exits with this status.
+  virtual void quit(int status) = 0;
 };
 
 }  // namespace inkveil::platform

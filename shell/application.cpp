@@ -3,12 +3,20 @@
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/bridge/builtin_commands.h"
+#include "shell/global_shortcuts.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/windows.h"
+#include "tray/countdown.h"
+#include "tray/timer_commands.h"
+#include "tray/tray_menu_dispatch.h"
+#include "tray/tray_setup.h"
 
 namespace inkveil {
 namespace {
+
+// The overlay page's save hook; a page without it has nothing to save.
+constexpr const char* kBeforeQuitScript = "return await window.__inkveilBeforeQuit?.() ?? true";
 
 platform::Status create_auxiliary_window(platform::Desktop& desktop,
                                          const platform::WindowConfig& config, bool ignore_mouse) {
@@ -22,10 +30,12 @@ platform::Status create_auxiliary_window(platform::Desktop& desktop,
 
 }  // namespace
 
-Application::Application(platform::Desktop& desktop)
-    : desktop_(desktop), state_(std::make_unique<AppState>()) {
+Application::Application(platform::Desktop& desktop, ErrorSink errors)
+    : desktop_(desktop), errors_(std::move(errors)), state_(std::make_unique<AppState>()) {
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
   add_shell_commands(state_->commands, desktop_);
+  add_timer_commands(state_->commands, tray_context());
+  state_->tray_menu_actions.quit = [this] { request_quit(); };
 }
 
 Application::~Application() = default;
@@ -44,6 +54,16 @@ platform::Status Application::start() {
   if (auto made = create_auxiliary_window(desktop_, timer_toast_window_config(), false); !made) {
     return made;
   }
+  if (auto built = build_tray(tray_context(),
+                              [this](const std::string& id) {
+                                dispatch_tray_menu(tray_context(), state_->tray_menu_actions, id);
+                              });
+      !built) {
+    return built;
+  }
+  state_->tray.countdown_pass = start_countdown(tray_context());
+  // Last: C and X join between D and Slash once the highlights exist.
+  register_global_shortcuts(desktop_, global_shortcuts(desktop_, state_->events, {}), errors_);
   return {};
 }
 
@@ -52,6 +72,31 @@ void Application::handle(const bridge::Call& call, const bridge::Reply& reply) {
 }
 
 void Application::page_reset(std::string_view label) { state_->events.forget_window(label); }
+
+void Application::request_quit() {
+  if (quit_stage_ != QuitStage::none) return;
+  auto* overlay = desktop_.find_window(kMainLabel);
+  if (overlay == nullptr) {
+    finish_quit();
+    return;
+  }
+  quit_stage_ = QuitStage::saving;
+  quit_deadline_ = desktop_.repeat_every(kQuitSaveTimeout, [this] { finish_quit(); });
+  // Any answer, a failed save or a script error included, ends the wait.
+  overlay->call_script(kBeforeQuitScript, [this, alive = std::weak_ptr<const bool>(alive_)](
+                                              const platform::Result<nlohmann::json>&) {
+    if (!alive.expired()) finish_quit();
+  });
+}
+
+void Application::finish_quit() {
+  if (quit_stage_ == QuitStage::done) return;
+  quit_stage_ = QuitStage::done;
+  quit_deadline_.reset();
+  desktop_.quit(0);
+}
+
+TrayContext Application::tray_context() { return {desktop_, state_->events, state_->tray}; }
 
 AppState& Application::state() { return *state_; }
 

@@ -1,19 +1,26 @@
 // The native half assembled over a desktop: state objects, the command table, the start-up hook.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
 #include "platform/shell.h"
 #include "shell/bridge/call.h"
+#include "shell/global_shortcuts.h"
 
 namespace inkveil {
 
 struct AppState;
+struct TrayContext;
+
+// How long Quit waits for the overlay page to save.
+inline constexpr std::chrono::milliseconds kQuitSaveTimeout{3000};
 
 class Application {
  public:
-  explicit Application(platform::Desktop& desktop);
+  // errors receives the start-up lines of refused global shortcuts.
+  explicit Application(platform::Desktop& desktop, ErrorSink errors = write_to_stderr);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -27,11 +34,26 @@ class Application {
   // A window's page started loading a new document: its event subscriptions end.
   void page_reset(std::string_view label);
 
+  // Quits without losing a drawing: the overlay page saves first, bounded by kQuitSaveTimeout,
+  // then the event loop ends with status 0. Without the overlay it quits at once; a request
+  // while one is pending does nothing more.
+  void request_quit();
+
   AppState& state();
 
  private:
+  TrayContext tray_context();
+  void finish_quit();
+
+  enum class QuitStage { none, saving, done };
+
   platform::Desktop& desktop_;
+  ErrorSink errors_;
   std::unique_ptr<AppState> state_;
+  QuitStage quit_stage_ = QuitStage::none;
+  std::unique_ptr<platform::TimerHandle> quit_deadline_;
+  // A late answer of the page finds this gone once the application is.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace inkveil

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/app_runner.h"
 #include "platform/gtk/control_channel.h"
@@ -25,12 +26,13 @@ class Session {
   Session& operator=(const Session&) = delete;
   ~Session() { stop(); }
 
-  inkveil::platform::Status start() {
+  inkveil::platform::Status start(inkveil::gtk::QuitFunction quit) {
     const char* devtools = g_getenv("INKVEIL_DEVTOOLS");
     desktop_ = std::make_unique<inkveil::gtk::GtkDesktop>(inkveil::gtk::DesktopOptions{
         .app_id = context_.app_id,
         .content_security_policy = context_.content_security_policy,
         .developer_extras = devtools != nullptr && std::string(devtools) == "1",
+        .quit = std::move(quit),
     });
     auto control = inkveil::gtk::ControlChannel::from_environment(*desktop_);
     if (!control) return std::unexpected(control.error());
@@ -50,6 +52,15 @@ class Session {
 
   void reactivate() {
     if (desktop_) inkveil::show_and_focus_main_window(*desktop_);
+  }
+
+  // A signal quits like the tray's Quit: the overlay page saves first.
+  void interrupt() {
+    if (application_) {
+      application_->request_quit();
+    } else if (desktop_) {
+      desktop_->quit(0);
+    }
   }
 
   void stop() {
@@ -83,8 +94,10 @@ int main(int argc, char** argv) {
 
   Session session(*context);
   inkveil::gtk::AppLifecycle lifecycle{
-      .start = [&session] { return session.start(); },
+      .start =
+          [&session](inkveil::gtk::QuitFunction quit) { return session.start(std::move(quit)); },
       .reactivate = [&session] { session.reactivate(); },
+      .interrupt = [&session] { session.interrupt(); },
       .stop = [&session] { session.stop(); },
   };
   return inkveil::gtk::run_single_instance(context->app_id, lifecycle, argc, argv);

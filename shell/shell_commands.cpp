@@ -11,14 +11,7 @@ using bridge::Args;
 using bridge::Call;
 using nlohmann::json;
 
-namespace {
-
-platform::Result<json> null_or_error(const platform::Status& status) {
-  if (!status) return std::unexpected(status.error());
-  return json(nullptr);
-}
-
-}  // namespace
+using bridge::null_or_error;
 
 void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop) {
   dispatcher.add_sync("toggle_window_visibility", Access::any_window, [&desktop](const Call&) {

@@ -53,12 +53,33 @@ function canvasKitFonts(): Plugin {
   };
 }
 
+// The update check's build settings, passed by the native build; these
+// defaults match its own.
+function buildSettings(): Record<string, string> {
+  const env = process.env;
+  const settings = {
+    __INKVEIL_VERSION__: env.INKVEIL_VERSION || "0.0.27",
+    __INKVEIL_LATEST_VERSION_URL__:
+      env.INKVEIL_LATEST_VERSION_URL ||
+      "https://releases.inkveil.app/inkveil-app-latest-version.txt",
+    __INKVEIL_DOWNLOAD_URL__:
+      env.INKVEIL_DOWNLOAD_URL || "https://inkveil.app/download",
+  };
+  return Object.fromEntries(
+    Object.entries(settings).map(([name, value]) => [
+      name,
+      JSON.stringify(value),
+    ]),
+  );
+}
+
 // The shell serves the built files from its embedded assets at the origin root
 // and passes --outDir on the command line; the config only sets the default.
 export default defineConfig({
   base: "/",
   publicDir: "../assets",
   plugins: [react(), canvasKitFonts()],
+  define: buildSettings(),
   build: {
     outDir: "dist",
     assetsDir: "assets",

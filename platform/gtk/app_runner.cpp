@@ -16,6 +16,13 @@ struct Runner {
   GtkApplication* application = nullptr;
   bool started = false;
   bool failed = false;
+  bool interrupted = false;
+  int status = 0;
+
+  void quit(int exit_status) {
+    status = exit_status;
+    g_application_quit(G_APPLICATION(application));
+  }
 };
 
 void on_activate(GApplication* application, gpointer data) {
@@ -27,7 +34,8 @@ void on_activate(GApplication* application, gpointer data) {
   runner.started = true;
   // Not every window is an application window: the process lives until asked to quit.
   g_application_hold(application);
-  if (auto started = runner.lifecycle.start(); !started) {
+  if (auto started = runner.lifecycle.start([&runner](int status) { runner.quit(status); });
+      !started) {
     std::cerr << "inkveil: start-up failed: " << started.error() << '\n';
     runner.failed = true;
     g_application_quit(application);
@@ -35,7 +43,13 @@ void on_activate(GApplication* application, gpointer data) {
 }
 
 gboolean on_quit_signal(gpointer data) {
-  g_application_quit(G_APPLICATION(static_cast<Runner*>(data)->application));
+  auto& runner = *static_cast<Runner*>(data);
+  if (!runner.started || runner.interrupted || !runner.lifecycle.interrupt) {
+    runner.quit(0);
+  } else {
+    runner.interrupted = true;
+    runner.lifecycle.interrupt();
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -62,7 +76,8 @@ int run_single_instance(const std::string& app_id, AppLifecycle& lifecycle, int 
 
   const int status = g_application_run(G_APPLICATION(application.get()), argc, argv);
   if (runner.started && lifecycle.stop) lifecycle.stop();
-  return runner.failed ? 1 : status;
+  if (runner.failed) return 1;
+  return status != 0 ? status : runner.status;
 }
 
 }  // namespace inkveil::gtk

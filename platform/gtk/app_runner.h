@@ -9,13 +9,20 @@
 
 namespace inkveil::gtk {
 
+// Ends the event loop; the process then exits with this status.
+using QuitFunction = std::function<void(int status)>;
+
 struct AppLifecycle {
-  std::function<platform::Status()> start;  // first activation; an error ends the process
-  std::function<void()> reactivate;         // each later launch
-  std::function<void()> stop;               // the main loop has ended; tear down windows
+  // First activation; an error ends the process. quit stays valid until stop.
+  std::function<platform::Status(QuitFunction quit)> start;
+  std::function<void()> reactivate;  // each later launch
+  // SIGINT or SIGTERM after start: the app quits its own way (saving first). A second signal
+  // while that is under way, or one before start, quits at once with status 0.
+  std::function<void()> interrupt;
+  std::function<void()> stop;  // the main loop has ended; tear down windows
 };
 
-// Returns the exit status. SIGINT and SIGTERM end the main loop cleanly, so WebKit keeps its data.
+// Returns the exit status.
 int run_single_instance(const std::string& app_id, AppLifecycle& lifecycle, int argc, char** argv);
 
 }  // namespace inkveil::gtk

@@ -83,8 +83,8 @@ gboolean ControlChannel::on_incoming(GSocketService*, GSocketConnection* connect
   auto closed = [channel](ControlConnection* done) {
     channel->connections_.remove_if([done](const auto& each) { return each.get() == done; });
   };
-  channel->connections_.push_back(
-      std::make_unique<ControlConnection>(channel->desktop_, connection, std::move(closed)));
+  channel->connections_.push_back(std::make_unique<ControlConnection>(
+      ControlTarget{channel->desktop_, channel->loop_}, connection, std::move(closed)));
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/loop_monitor.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -34,6 +35,7 @@ class ControlChannel {
                               GObject* source, gpointer self);
 
   GtkDesktop& desktop_;
+  LoopMonitor loop_;
   std::string path_;
   GObjectPtr<GSocketService> service_;
   std::list<std::unique_ptr<ControlConnection>> connections_;

@@ -6,9 +6,9 @@
 
 namespace inkveil::gtk {
 
-ControlConnection::ControlConnection(GtkDesktop& desktop, GSocketConnection* connection,
+ControlConnection::ControlConnection(ControlTarget target, GSocketConnection* connection,
                                      std::function<void(ControlConnection*)> closed)
-    : desktop_(desktop),
+    : target_(target),
       closed_(std::move(closed)),
       connection_(retain(connection)),
       input_(adopt(
@@ -42,7 +42,7 @@ void ControlConnection::on_line(GObject* source, GAsyncResult* result, gpointer 
     connection->read_next();
     return;
   }
-  handle_control_request(connection->desktop_, text, connection->cancellable_.get(),
+  handle_control_request(connection->target_, text, connection->cancellable_.get(),
                          [connection](nlohmann::json answer) { connection->send(answer); });
 }
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/gtk/desktop.h"
+#include "platform/gtk/control_requests.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace inkveil::gtk {
@@ -15,7 +15,7 @@ namespace inkveil::gtk {
 class ControlConnection {
  public:
   // closed runs when the peer hangs up or the stream fails; the owner may delete the connection.
-  ControlConnection(GtkDesktop& desktop, GSocketConnection* connection,
+  ControlConnection(ControlTarget target, GSocketConnection* connection,
                     std::function<void(ControlConnection*)> closed);
   ~ControlConnection();
   ControlConnection(const ControlConnection&) = delete;
@@ -28,7 +28,7 @@ class ControlConnection {
   static void on_line(GObject* source, GAsyncResult* result, gpointer self);
   static void on_written(GObject* source, GAsyncResult* result, gpointer self);
 
-  GtkDesktop& desktop_;
+  ControlTarget target_;
   std::function<void(ControlConnection*)> closed_;
   GObjectPtr<GSocketConnection> connection_;
   GObjectPtr<GDataInputStream> input_;

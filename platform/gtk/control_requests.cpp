@@ -1,5 +1,6 @@
 #include "platform/gtk/control_requests.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,8 +70,9 @@ void close_like_user(ShellWindow& window) {
 
 }  // namespace
 
-void handle_control_request(GtkDesktop& desktop, std::string_view line, GCancellable* cancellable,
-                            ControlAnswer answer) {
+void handle_control_request(const ControlTarget& target, std::string_view line,
+                            GCancellable* cancellable, ControlAnswer answer) {
+  GtkDesktop& desktop = target.desktop;
   const auto request = json::parse(line, nullptr, false);
   if (request.is_discarded() || !request.is_object()) {
     answer(failure("a request is one JSON object per line"));
@@ -79,6 +81,19 @@ void handle_control_request(GtkDesktop& desktop, std::string_view line, GCancell
   const auto op_field = request.find("op");
   const std::string op =
       op_field != request.end() && op_field->is_string() ? op_field->get<std::string>() : "";
+  // The main loop's longest busy stretches since the last reset ("reset": true starts anew).
+  if (op == "loop") {
+    const auto worst = target.loop.worst();
+    const auto ms = [](std::chrono::microseconds us) {
+      return static_cast<double>(us.count()) / 1000.0;
+    };
+    const auto reset = request.find("reset");
+    if (reset != request.end() && reset->is_boolean() && reset->get<bool>()) target.loop.reset();
+    answer({{"ok", true},
+            {"worst_busy_ms", ms(worst.busy)},
+            {"worst_busy_wall_ms", ms(worst.busy_wall)}});
+    return;
+  }
   if (op == "windows") {
     answer({{"ok", true}, {"labels", desktop.labels()}});
     return;

@@ -8,14 +8,21 @@
 #include <string_view>
 
 #include "platform/gtk/desktop.h"
+#include "platform/gtk/loop_monitor.h"
 
 namespace inkveil::gtk {
 
 using ControlAnswer = std::function<void(nlohmann::json)>;
 
+// What the requests act on.
+struct ControlTarget {
+  GtkDesktop& desktop;
+  LoopMonitor& loop;
+};
+
 // answer runs exactly once, now or (for "eval") on a later main-loop turn, unless cancellable
 // is cancelled first.
-void handle_control_request(GtkDesktop& desktop, std::string_view line, GCancellable* cancellable,
-                            ControlAnswer answer);
+void handle_control_request(const ControlTarget& target, std::string_view line,
+                            GCancellable* cancellable, ControlAnswer answer);
 
 }  // namespace inkveil::gtk

@@ -1,7 +1,13 @@
+#include <cstdio>
 #include "platform/gtk/desktop.h"
 
 #include <algorithm>
 
+#include "platform/gtk/app_indicator_tray.h"
+#include "platform/gtk/child_process.h"
+#include "platform/gtk/embedded_image.h"
+#include "platform/gtk/gtk_menu.h"
+#include "platform/gtk/main_loop.h"
 #include "shell/app_context.h"
 
 namespace inkveil::gtk {
@@ -23,10 +29,13 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::filesystem::path& data_
 }  // namespace
 
 GtkDesktop::GtkDesktop(const DesktopOptions& options)
-    : data_dir_(std::filesystem::path(g_get_user_data_dir()) / options.app_id),
+    : app_id_(options.app_id),
+      quit_(options.quit),
+      data_dir_(std::filesystem::path(g_get_user_data_dir()) / options.app_id),
       scheme_(options.content_security_policy),
       context_(make_web_context(data_dir_)),
-      settings_(adopt(webkit_settings_new())) {
+      settings_(adopt(webkit_settings_new())),
+      notifier_(std::string(kProductName)) {
   scheme_.register_on(context_.get());
   webkit_settings_set_enable_developer_extras(settings_.get(),
                                               options.developer_extras ? TRUE : FALSE);
@@ -95,6 +104,82 @@ platform::Status GtkDesktop::open_url(const std::string& url) {
     return platform::fail(error ? error.message() : "cannot open " + url);
   }
   return {};
+}
+
+}  // namespace inkveil::gtk
+
+namespace inkveil::gtk {
+
+platform::Result<std::unique_ptr<platform::Menu>> GtkDesktop::create_menu(
+    const std::vector<platform::MenuItem>& items,
+    std::function<void(const std::string& id)> on_select) {
+  auto menu = GtkTrayMenu::create(items, std::move(on_select));
+  if (!menu) return std::unexpected(menu.error());
+  return std::unique_ptr<platform::Menu>(std::move(*menu));
+}
+
+platform::Result<std::unique_ptr<platform::Tray>> GtkDesktop::create_tray(
+    const platform::Image& icon, platform::Menu& menu) {
+  auto* gtk_menu = dynamic_cast<GtkTrayMenu*>(&menu);
+  if (gtk_menu == nullptr) return platform::fail("the tray needs a menu made by this desktop");
+  auto tray = AppIndicatorTray::create(app_id_, icon, *gtk_menu);
+  if (!tray) return std::unexpected(tray.error());
+  return std::unique_ptr<platform::Tray>(std::move(*tray));
+}
+
+platform::Status GtkDesktop::register_shortcut(const std::string& accelerator,
+                                               std::function<void(platform::KeyEvent)> handler) {
+  return keys_.bind(accelerator, std::move(handler));
+}
+
+void GtkDesktop::notify(const std::string& title, const std::string& body) {
+  notifier_.notify(title, body);
+}
+
+void GtkDesktop::beep() { gdk_display_beep(gdk_display_get_default()); }
+
+platform::Result<std::unique_ptr<platform::Process>> GtkDesktop::spawn(
+    const std::vector<std::string>& argv) {
+  auto t0 = g_get_monotonic_time();
+  auto r = spawn_in_own_group(argv);
+  fprintf(stderr, "TIMING spawn %.1f\n", (g_get_monotonic_time() - t0) / 1000.0);
+  return r;
+}
+
+std::optional<std::filesystem::path> GtkDesktop::find_program(std::string_view name) const {
+  const GCharPtr path(g_find_program_in_path(std::string(name).c_str()));
+  if (!path) return std::nullopt;
+  return std::filesystem::path(path.get());
+}
+
+std::chrono::steady_clock::time_point GtkDesktop::now() const {
+  return std::chrono::steady_clock::now();
+}
+
+std::unique_ptr<platform::TimerHandle> GtkDesktop::repeat_every(std::chrono::milliseconds period,
+                                                                std::function<void()> tick) {
+  return repeat_on_main_loop(period, std::move(tick));
+}
+
+platform::Result<platform::Image> GtkDesktop::load_embedded_image(std::string_view name) const {
+  return load_embedded_png(name);
+}
+
+std::optional<platform::ScreenRect> GtkDesktop::primary_work_area() const {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  return platform::ScreenRect{area.x * scale, area.y * scale, area.width * scale,
+                              area.height * scale};
+}
+
+void GtkDesktop::quit(int status) {
+  if (quit_) quit_(status);
 }
 
 }  // namespace inkveil::gtk

@@ -3,13 +3,18 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk/desktop_notifier.h"
+#include "platform/gtk/global_keys.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_handlers.h"
 #include "platform/gtk/page_scheme.h"
@@ -23,6 +28,7 @@ struct DesktopOptions {
   std::string app_id;  // names the data folder
   std::string content_security_policy;
   bool developer_extras = false;
+  std::function<void(int status)> quit;  // ends the event loop; the process exits with status
 };
 
 class GtkDesktop final : public platform::Desktop {
@@ -38,6 +44,26 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] platform::Result<std::filesystem::path> data_dir() const override;
   void ask(const platform::DialogRequest& request, std::function<void(bool)> answer) override;
   platform::Status open_url(const std::string& url) override;
+  platform::Result<std::unique_ptr<platform::Menu>> create_menu(
+      const std::vector<platform::MenuItem>& items,
+      std::function<void(const std::string& id)> on_select) override;
+  platform::Result<std::unique_ptr<platform::Tray>> create_tray(const platform::Image& icon,
+                                                                platform::Menu& menu) override;
+  platform::Status register_shortcut(const std::string& accelerator,
+                                     std::function<void(platform::KeyEvent)> handler) override;
+  void notify(const std::string& title, const std::string& body) override;
+  void beep() override;
+  platform::Result<std::unique_ptr<platform::Process>> spawn(
+      const std::vector<std::string>& argv) override;
+  [[nodiscard]] std::optional<std::filesystem::path> find_program(
+      std::string_view name) const override;
+  [[nodiscard]] std::chrono::steady_clock::time_point now() const override;
+  std::unique_ptr<platform::TimerHandle> repeat_every(std::chrono::milliseconds period,
+                                                      std::function<void()> tick) override;
+  [[nodiscard]] platform::Result<platform::Image> load_embedded_image(
+      std::string_view name) const override;
+  [[nodiscard]] std::optional<platform::ScreenRect> primary_work_area() const override;
+  void quit(int status) override;
 
   // Where page messages and page resets go; empty handlers drop them.
   void set_page_handlers(PageHandlers handlers) { handlers_ = std::move(handlers); }
@@ -46,6 +72,8 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] std::vector<std::string> labels() const;
 
  private:
+  std::string app_id_;
+  std::function<void(int status)> quit_;
   std::filesystem::path data_dir_;
   PageScheme scheme_;  // the context points at it
   PageHandlers handlers_;
@@ -54,6 +82,8 @@ class GtkDesktop final : public platform::Desktop {
   // Closed windows stay, dead, so that pointers handed out never dangle.
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::list<std::unique_ptr<QuestionDialog>> dialogs_;
+  DesktopNotifier notifier_;
+  GlobalKeys keys_;
 };
 
 }  // namespace inkveil::gtk

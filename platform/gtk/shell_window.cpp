@@ -1,10 +1,14 @@
+#include <cstdio>
 #include "platform/gtk/shell_window.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <utility>
 
+#include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
+#include "platform/gtk/page_script_call.h"
 #include "platform/gtk/x11_time.h"
 #include "shell/app_context.h"
 
@@ -36,6 +40,7 @@ ShellWindow::ShellWindow(platform::WindowConfig config, const WebViewSource& sou
 }
 
 ShellWindow::~ShellWindow() {
+  g_cancellable_cancel(script_calls_.get());
   if (!window_) return;
   // Teardown is not a user close: the core may already be gone, so no callback may reach it.
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -127,7 +132,9 @@ platform::Result<bool> ShellWindow::is_visible() const {
 
 platform::Status ShellWindow::show() {
   if (auto ok = require_alive(); !ok) return ok;
+  auto t0 = g_get_monotonic_time();
   gtk_widget_show_all(window_.get());
+  fprintf(stderr, "TIMING show_all %s %.1f\n", config_.label.c_str(), (g_get_monotonic_time() - t0) / 1000.0);
   // A popup that took the focus would take the keyboard from the overlay.
   if (config_.focus_on_show && !config_.popup) {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
@@ -176,6 +183,29 @@ platform::Status ShellWindow::evaluate_script(const std::string& script) {
   return {};
 }
 
+void ShellWindow::call_script(const std::string& body,
+                              std::function<void(platform::Result<nlohmann::json>)> answer) {
+  if (auto ok = require_alive(); !ok) {
+    call_on_main_loop(
+        [answer = std::move(answer), error = ok.error()] { answer(platform::fail(error)); });
+    return;
+  }
+  call_page_function(view_, script_calls_.get(), body, std::move(answer));
+}
+
+// GTK places windows in logical pixels.
+platform::Status ShellWindow::move_physical(int x, int y) {
+  if (auto ok = require_alive(); !ok) return ok;
+  const int scale = scale_factor();
+  gtk_window_move(gtk_window(), x / scale, y / scale);
+  return {};
+}
+
+int ShellWindow::scale_factor() const {
+  if (!window_) return 1;
+  return std::max(1, gtk_widget_get_scale_factor(window_.get()));
+}
+
 // An empty input shape lets every click through; no shape restores normal input.
 void ShellWindow::apply_input_shape() const {
   GdkWindow* gdk_window = gtk_widget_get_window(window_.get());
@@ -205,6 +235,7 @@ void ShellWindow::on_realize_or_map(GtkWidget*, gpointer self) {
 
 void ShellWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* window = static_cast<ShellWindow*>(self);
+  g_cancellable_cancel(window->script_calls_.get());
   // GTK is destroying it already; only forget it.
   (void)window->window_.release();
   window->view_ = nullptr;

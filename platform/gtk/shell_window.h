@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ class ShellWindow final : public platform::Window {
   platform::Status set_page_background(platform::Rgba colour) override;
   platform::Status set_ignore_mouse(bool ignore) override;
   platform::Status evaluate_script(const std::string& script) override;
+  void call_script(const std::string& body,
+                   std::function<void(platform::Result<nlohmann::json>)> answer) override;
+  platform::Status move_physical(int x, int y) override;
+  [[nodiscard]] int scale_factor() const override;
 
   // False once the toplevel is destroyed (closed by the user); every operation then fails.
   [[nodiscard]] bool alive() const { return window_ != nullptr; }
@@ -70,6 +75,8 @@ class ShellWindow final : public platform::Window {
   PageBridge bridge_;
   ToplevelPtr window_;
   WebKitWebView* view_ = nullptr;  // owned by window_
+  // Cancelled when the window goes: script calls still waiting then answer with an error.
+  GObjectPtr<GCancellable> script_calls_ = adopt(g_cancellable_new());
   platform::Rgba window_background_{};
   bool ignore_mouse_ = false;
   int crash_reloads_ = 0;

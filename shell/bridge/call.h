@@ -21,4 +21,10 @@ struct Call {
 // Called exactly once per call, possibly later (dialogs answer on a later main-loop turn).
 using Reply = std::function<void(platform::Result<json>)>;
 
+// The answer of a command whose only result is success or an error text.
+inline platform::Result<json> null_or_error(const platform::Status& status) {
+  if (!status) return std::unexpected(status.error());
+  return json(nullptr);
+}
+
 }  // namespace inkveil::bridge

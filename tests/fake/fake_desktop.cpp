@@ -5,8 +5,17 @@
 
 namespace inkveil::fake {
 
-platform::Status FakeWindow::maybe_fail(const std::string& operation) {
+platform::Image solid_image(int width, int height, platform::Rgba colour) {
+  platform::Image image{width, height, {}};
+  for (int i = 0; i < width * height; ++i) {
+    image.bytes.insert(image.bytes.end(), {colour.r, colour.g, colour.b, colour.a});
+  }
+  return image;
+}
+
+platform::Status FakeWindow::maybe_fail(const std::string& operation, const std::string& detail) {
   calls_.push_back(operation);
+  journal_->push_back(config_.label + " " + operation + (detail.empty() ? "" : " " + detail));
   if (const auto it = failures.find(operation); it != failures.end()) {
     return platform::fail(it->second);
   }
@@ -58,8 +67,21 @@ platform::Status FakeWindow::set_ignore_mouse(bool ignore) {
 }
 
 platform::Status FakeWindow::evaluate_script(const std::string& script) {
-  if (auto ok = maybe_fail("evaluate"); !ok) return ok;
+  if (auto ok = maybe_fail("evaluate", script); !ok) return ok;
   scripts_.push_back(script);
+  return {};
+}
+
+void FakeWindow::call_script(const std::string& body,
+                             std::function<void(platform::Result<nlohmann::json>)> answer) {
+  calls_.push_back("call_script");
+  journal_->push_back(config_.label + " call_script " + body);
+  script_calls_.push_back({body, std::move(answer)});
+}
+
+platform::Status FakeWindow::move_physical(int x, int y) {
+  if (auto ok = maybe_fail("move", std::to_string(x) + "," + std::to_string(y)); !ok) return ok;
+  position_ = {x, y};
   return {};
 }
 
@@ -69,6 +91,7 @@ platform::Result<platform::Window*> FakeDesktop::create_window(
     const platform::WindowConfig& config) {
   if (create_window_error) return platform::fail(*create_window_error);
   created_.push_back(config.label);
+  journal_->push_back("create_window " + config.label);
   return &add_window(config);
 }
 
@@ -86,10 +109,77 @@ platform::Status FakeDesktop::open_url(const std::string& url) {
   return {};
 }
 
+platform::Result<std::unique_ptr<platform::Menu>> FakeDesktop::create_menu(
+    const std::vector<platform::MenuItem>& items,
+    std::function<void(const std::string& id)> on_select) {
+  if (create_menu_error) return platform::fail(*create_menu_error);
+  journal_->push_back("create_menu");
+  return std::make_unique<FakeMenu>(items, std::move(on_select), journal_, &menu_);
+}
+
+platform::Result<std::unique_ptr<platform::Tray>> FakeDesktop::create_tray(
+    const platform::Image& icon, platform::Menu&) {
+  if (create_tray_error) return platform::fail(*create_tray_error);
+  journal_->push_back("create_tray");
+  return std::make_unique<FakeTray>(icon, tray_rect, journal_, &tray_);
+}
+
+platform::Status FakeDesktop::register_shortcut(const std::string& accelerator,
+                                                std::function<void(platform::KeyEvent)> handler) {
+  if (const auto it = shortcut_errors.find(accelerator); it != shortcut_errors.end()) {
+    return platform::fail(it->second);
+  }
+  shortcuts_.push_back(accelerator);
+  journal_->push_back("register_shortcut " + accelerator);
+  shortcut_handlers_[accelerator] = std::move(handler);
+  return {};
+}
+
+void FakeDesktop::press(const std::string& accelerator, platform::KeyEvent event) {
+  shortcut_handlers_.at(accelerator)(event);
+}
+
+void FakeDesktop::notify(const std::string& title, const std::string& body) {
+  notifications_.emplace_back(title, body);
+  journal_->push_back("notify " + title + " / " + body);
+}
+
+void FakeDesktop::beep() {
+  ++beeps_;
+  journal_->push_back("beep");
+}
+
+platform::Result<std::unique_ptr<platform::Process>> FakeDesktop::spawn(
+    const std::vector<std::string>& argv) {
+  if (spawn_error) return platform::fail(*spawn_error);
+  auto record = std::make_shared<SpawnedProcess>(SpawnedProcess{argv});
+  spawned_.push_back(record);
+  journal_->push_back("spawn " + argv.front());
+  return std::make_unique<FakeProcess>(std::move(record), journal_);
+}
+
+std::optional<std::filesystem::path> FakeDesktop::find_program(std::string_view name) const {
+  const auto it = programs.find(name);
+  if (it == programs.end()) return std::nullopt;
+  return it->second;
+}
+
+platform::Result<platform::Image> FakeDesktop::load_embedded_image(std::string_view name) const {
+  const auto it = images.find(name);
+  if (it == images.end()) return platform::fail("no such resource");
+  return it->second;
+}
+
+void FakeDesktop::quit(int status) {
+  quit_status_ = status;
+  journal_->push_back("quit " + std::to_string(status));
+}
+
 FakeWindow& FakeDesktop::add_window(platform::WindowConfig config) {
   auto label = config.label;
   auto& slot = windows_[label];
   slot = std::make_unique<FakeWindow>(std::move(config));
+  slot->journal_ = journal_;
   return *slot;
 }
 

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "tests/fake/fake_tray.h"
+#include "tests/fake/virtual_clock.h"
 
 namespace inkveil::fake {
+
+// An opaque w × h image of one colour.
+platform::Image solid_image(int width, int height, platform::Rgba colour = {200, 30, 30, 255});
 
 class FakeWindow final : public platform::Window {
  public:
@@ -28,9 +33,13 @@ class FakeWindow final : public platform::Window {
   platform::Status set_page_background(platform::Rgba colour) override;
   platform::Status set_ignore_mouse(bool ignore) override;
   platform::Status evaluate_script(const std::string& script) override;
+  void call_script(const std::string& body,
+                   std::function<void(platform::Result<nlohmann::json>)> answer) override;
+  platform::Status move_physical(int x, int y) override;
+  int scale_factor() const override { return scale_; }
 
   // Operation name ("show", "hide", "focus", "is_visible", "window_background",
-  // "page_background", "ignore_mouse", "evaluate") → error text it fails with.
+  // "page_background", "ignore_mouse", "evaluate", "move") → error text it fails with.
   std::map<std::string, std::string> failures;
 
   platform::WindowConfig config_;
@@ -40,10 +49,18 @@ class FakeWindow final : public platform::Window {
   std::optional<platform::Rgba> window_background_;
   std::optional<platform::Rgba> page_background_;
   std::vector<std::string> scripts_;
-  std::vector<std::string> calls_;  // every operation, in order
+  std::vector<std::string> calls_;               // every operation, in order
+  std::optional<std::pair<int, int>> position_;  // physical pixels, once moved
+  int scale_ = 1;
+  struct ScriptCall {
+    std::string body;
+    std::function<void(platform::Result<nlohmann::json>)> answer;  // a test answers it
+  };
+  std::vector<ScriptCall> script_calls_;
+  std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
 
  private:
-  platform::Status maybe_fail(const std::string& operation);
+  platform::Status maybe_fail(const std::string& operation, const std::string& detail = {});
 };
 
 class FakeDesktop final : public platform::Desktop {
@@ -56,6 +73,39 @@ class FakeDesktop final : public platform::Desktop {
   platform::Result<std::filesystem::path> data_dir() const override;
   void ask(const platform::DialogRequest& request, std::function<void(bool)> answer) override;
   platform::Status open_url(const std::string& url) override;
+  platform::Result<std::unique_ptr<platform::Menu>> create_menu(
+      const std::vector<platform::MenuItem>& items,
+      std::function<void(const std::string& id)> on_select) override;
+  platform::Result<std::unique_ptr<platform::Tray>> create_tray(const platform::Image& icon,
+                                                                platform::Menu& menu) override;
+  platform::Status register_shortcut(const std::string& accelerator,
+                                     std::function<void(platform::KeyEvent)> handler) override;
+  void notify(const std::string& title, const std::string& body) override;
+  void beep() override;
+  platform::Result<std::unique_ptr<platform::Process>> spawn(
+      const std::vector<std::string>& argv) override;
+  std::optional<std::filesystem::path> find_program(std::string_view name) const override;
+  std::chrono::steady_clock::time_point now() const override { return clock_.now(); }
+  std::unique_ptr<platform::TimerHandle> repeat_every(std::chrono::milliseconds period,
+                                                      std::function<void()> tick) override {
+    journal_->push_back("timer " + std::to_string(period.count()) + "ms");
+    return clock_.repeat_every(period, std::move(tick));
+  }
+  platform::Result<platform::Image> load_embedded_image(std::string_view name) const override;
+  std::optional<platform::ScreenRect> primary_work_area() const override { return work_area; }
+  void quit(int status) override;
+
+  // Virtual time: runs every timer tick due in the next `by`, in order.
+  void advance(std::chrono::milliseconds by) { clock_.advance(by); }
+  [[nodiscard]] std::size_t active_timers() const { return clock_.active_timers(); }
+  // As the user pressing a registered combination (or holding it: KeyEvent::repeat).
+  void press(const std::string& accelerator, platform::KeyEvent event = platform::KeyEvent::press);
+  // The tray and its menu while they exist, else null.
+  FakeTray* tray() const { return tray_; }
+  FakeMenu* menu() const { return menu_; }
+  // Every tray, menu, process, notification, bell, quit and window change, in order.
+  [[nodiscard]] const Journal& journal() const { return *journal_; }
+  void clear_journal() { journal_->clear(); }
 
   FakeWindow& add_window(platform::WindowConfig config);
   FakeWindow* window(std::string_view label);
@@ -71,7 +121,28 @@ class FakeDesktop final : public platform::Desktop {
   std::deque<PendingDialog> dialogs_;
   std::vector<std::string> opened_urls_;
 
+  std::optional<std::string> create_menu_error;
+  std::optional<std::string> create_tray_error;
+  std::optional<std::string> spawn_error;
+  std::map<std::string, std::string> shortcut_errors;  // accelerator → the service's refusal
+  // Embedded images by name; icons/32x32.png is a plain 32 × 32 icon unless a test says else.
+  std::map<std::string, platform::Result<platform::Image>, std::less<>> images{
+      {"icons/32x32.png", solid_image(32, 32)}};
+  std::map<std::string, std::filesystem::path, std::less<>> programs;  // found on PATH
+  std::optional<platform::ScreenRect> tray_rect;                       // what new trays report
+  std::optional<platform::ScreenRect> work_area;
+  std::vector<std::string> shortcuts_;  // registered accelerators, in order
+  std::vector<std::pair<std::string, std::string>> notifications_;
+  int beeps_ = 0;
+  std::vector<std::shared_ptr<SpawnedProcess>> spawned_;
+  std::optional<int> quit_status_;
+
  private:
+  std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
+  VirtualClock clock_;
+  FakeTray* tray_ = nullptr;
+  FakeMenu* menu_ = nullptr;
+  std::map<std::string, std::function<void(platform::KeyEvent)>, std::less<>> shortcut_handlers_;
   std::filesystem::path data_dir_;
   std::map<std::string, std::unique_ptr<FakeWindow>, std::less<>> windows_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app_context.h"
+#include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/asset_path.h"
 #include "shell/settings.h"
@@ -66,6 +67,54 @@ TEST(Startup, AWindowThatCannotBeMadeAbortsTheStart) {
   ASSERT_FALSE(started);
   EXPECT_NE(started.error().find("cursor-highlight"), std::string::npos);
   EXPECT_NE(started.error().find("no display"), std::string::npos);
+}
+
+TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
+  fake::TempDir home;
+  FakeDesktop desktop(home.path());
+  desktop.add_window(main_window_config());
+  Application app(desktop);
+  ASSERT_TRUE(app.start());
+  std::vector<std::string> steps;
+  for (const auto& entry : desktop.journal()) {
+    if (!entry.ends_with(" ignore_mouse")) steps.push_back(entry);
+  }
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                "create_window cursor-highlight", "create_window cursor-circle-highlight",
+                "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms",
+                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>slash"}));
+  const auto* tray = desktop.tray();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});
+  EXPECT_EQ(tray->title_, std::nullopt);
+  EXPECT_TRUE(app.state().tray.heartbeat_pack.has_value());
+}
+
+TEST(Startup, TrayFailuresAbortTheStartAndNameTheirCause) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDesktop&)> arrange;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"icon", [](FakeDesktop& d) { d.images["icons/32x32.png"] = platform::fail("bad PNG"); },
+       "icons/32x32.png: bad PNG"},
+      {"menu", [](FakeDesktop& d) { d.create_menu_error = "no menu"; },
+       "cannot create the tray menu: no menu"},
+      {"tray", [](FakeDesktop& d) { d.create_tray_error = "no tray"; },
+       "cannot create the tray icon: no tray"},
+  };
+  for (const auto& c : cases) {
+    fake::TempDir home;
+    FakeDesktop desktop(home.path());
+    desktop.add_window(main_window_config());
+    c.arrange(desktop);
+    const auto started = Application(desktop).start();
+    ASSERT_FALSE(started) << c.name;
+    EXPECT_EQ(started.error(), c.error);
+    EXPECT_TRUE(desktop.shortcuts_.empty()) << c.name;
+  }
 }
 
 TEST(AppContext, NeedsThePageEntryAndCarriesThePolicy) {

@@ -7,11 +7,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { launchBrowser } from "./support/browser.mjs";
 import { ensureDist } from "./support/dist.mjs";
 import { startServer } from "./support/server.mjs";
-import {
-  bridgeCalls,
-  installStandInBridge,
-  shellEmit,
-} from "./support/bridge.mjs";
+import { bridgeCalls, installStandInBridge } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
 
 const DEADLINE_MS = 15_000;
@@ -71,6 +67,10 @@ async function openWindow(options = {}) {
   const page = await context.newPage();
   const watch = await watchPage(page, server.origin);
   await installStandInBridge(page, { label, replies, errors });
+  // These tests drive the workspace itself: no first-run tour over it.
+  await page.addInitScript(() =>
+    localStorage.setItem("inkveil_tutorial_completed", "true"),
+  );
   if (storage) {
     // Once per tab, so that a reload finds what the page itself stored.
     await page.addInitScript((entries) => {
@@ -154,16 +154,6 @@ describe("workspace in the main window", () => {
           .sort(),
         ["show-settings", "show-shortcuts", "show-tutorial"],
       );
-
-      // Their overlays come later; the requests must already be harmless.
-      for (const event of [
-        "show-shortcuts",
-        "show-tutorial",
-        "show-settings",
-      ]) {
-        await shellEmit(page, event, null);
-      }
-      await page.keyboard.press("Control+k");
 
       await drawStroke(page);
       const chats = await untilShownPageHas(page, 1);
@@ -384,6 +374,13 @@ describe("workspace in the main window", () => {
           title: "Clear canvas (Ctrl+Shift+T)",
           label: "Clear canvas",
           box: [465, 15, 45],
+        },
+        {
+          testId: "sidebar-toggle-button",
+          tour: "tutorial-sidebar-toggle",
+          title: "Open sidebar",
+          label: "Open sidebar",
+          box: [20 - 640, 20, 45],
         },
       ]);
       assert.equal(

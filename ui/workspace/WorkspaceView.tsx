@@ -1,7 +1,14 @@
 import { EyeOff, Layers, Trash2 } from "lucide-react";
 import { Suspense, lazy } from "react";
+import { useGuidedTour } from "../extras/tour/use-guided-tour";
+import { useUpdateCheck } from "../extras/update/use-update-check";
+import { WorkspaceOverlays } from "../extras/WorkspaceOverlays";
 import { LoadingView } from "./LoadingView";
+import { AutoNumberingControl } from "./markers/AutoNumberingControl";
+import { nextNumberOf } from "./markers/place-marker";
+import { useAutoNumbering } from "./markers/use-auto-numbering";
 import { PropertiesButton } from "./PropertiesButton";
+import { Sidebar } from "./sidebar/Sidebar";
 import { findActivePage } from "./store/chat-store";
 import { TopButton } from "./TopButton";
 import { useChatStore } from "./use-chat-store";
@@ -29,10 +36,21 @@ export function WorkspaceView() {
   const transparency = useTransparentMode();
   const mounted = useStartUp(store, transparency.reapplyTransparentMode);
   usePageLoading(store, state);
+  const autoNumbering = useAutoNumbering(store, state.canvas);
+  // The canvas kit loads lazily: the tour waits until it is on screen.
+  const tour = useGuidedTour({
+    activePage: findActivePage(state),
+    mounted: mounted && state.canvas !== null,
+    onBeforeStart: () => overlays.setShortcutsOpen(false),
+  });
+  useUpdateCheck(tour.completed && !tour.active);
 
   useShellEvents({
-    onShowShortcuts: () => overlays.setShortcutsOpen(true),
-    onShowTutorial: () => overlays.setTutorialRequested(true),
+    onShowShortcuts: () => {
+      tour.end();
+      overlays.setShortcutsOpen(true);
+    },
+    onShowTutorial: tour.start,
     onShowSettings: () => overlays.setSettingsOpen(true),
   });
 
@@ -46,6 +64,13 @@ export function WorkspaceView() {
 
   return (
     <div className="workspace-view" data-testid="workspace-view">
+      <WorkspaceOverlays
+        overlays={overlays}
+        store={store}
+        panels={panels}
+        transparency={transparency}
+        autoNumbering={autoNumbering}
+      />
       <TopButton
         offset={375}
         title="Hide (Ctrl+Shift+D)"
@@ -87,16 +112,32 @@ export function WorkspaceView() {
       >
         <Trash2 size={18} />
       </TopButton>
+      <AutoNumberingControl
+        isAutoNumberingEnabled={autoNumbering.isAutoNumberingEnabled}
+        nextAutoNumber={activePage ? nextNumberOf(activePage) : 1}
+        onToggle={autoNumbering.handleToggleAutoNumbering}
+        onReset={autoNumbering.resetAutoNumberingForPage}
+      />
       <div
         className={`app-container ${
           panels.showProperties ? "properties-open" : "properties-closed"
         }`}
       >
+        <Sidebar
+          chats={state.chats}
+          activeChatId={state.activeChatId}
+          activePageId={state.activePageId}
+          sidebarOpen={panels.sidebarOpen}
+          onToggleSidebar={panels.toggleSidebar}
+          actions={store}
+        />
         {mounted && activePage ? (
           <div
             className="canvas-wrapper"
             data-tour="tutorial-canvas"
             data-testid="tutorial-canvas"
+            // Busy until the page's canvas has taken the page and reported.
+            aria-busy={state.canvas === null}
           >
             <Suspense fallback={<LoadingView />}>
               <CanvasHost page={activePage} onCanvas={store.setCanvas} />

@@ -5,7 +5,6 @@ export function useOverlayFlags() {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const [tutorialRequested, setTutorialRequested] = useState(false);
   return {
     paletteOpen,
     setPaletteOpen,
@@ -13,7 +12,5 @@ export function useOverlayFlags() {
     setShortcutsOpen,
     settingsOpen,
     setSettingsOpen,
-    tutorialRequested,
-    setTutorialRequested,
   };
 }

@@ -14,6 +14,9 @@ export const CSP = [
   "worker-src 'self' blob:",
 ].join("; ");
 
+/** Where the update check finds the latest version, on any host. */
+export const LATEST_VERSION_PATH = "/inkveil-app-latest-version.txt";
+
 /** @type {Record<string, string>} */
 const CONTENT_TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -57,12 +60,18 @@ async function resolveFile(root, urlPath) {
 /**
  * Starts the server on 127.0.0.1 at a free port.
  * @param {string} root  folder holding index.html
- * @returns {Promise<{ origin: string, served: string[], close: () => Promise<void> }>}
+ * It also stands in for the release host: the latest-version file, with the
+ * body last set (the running version unless told otherwise), readable from any
+ * origin as the real host must serve it.
+ * @returns {Promise<{ origin: string, served: string[], versionRequests: string[], setLatestVersion: (body: string) => void, close: () => Promise<void> }>}
  */
 export async function startServer(root) {
   const absoluteRoot = path.resolve(root);
   /** @type {string[]} */
   const served = [];
+  /** @type {string[]} */
+  const versionRequests = [];
+  let latestVersion = "0.0.27";
   const server = createServer(async (req, res) => {
     const urlPath = new URL(req.url ?? "/", "http://localhost").pathname;
     const headers = {
@@ -71,6 +80,17 @@ export async function startServer(root) {
     };
     if (req.method !== "GET" && req.method !== "HEAD") {
       res.writeHead(405, headers).end();
+      return;
+    }
+    if (urlPath === LATEST_VERSION_PATH) {
+      versionRequests.push(req.url ?? "");
+      res
+        .writeHead(200, {
+          ...headers,
+          "Content-Type": "text/plain; charset=utf-8",
+          "Access-Control-Allow-Origin": "*",
+        })
+        .end(latestVersion);
       return;
     }
     const file = await resolveFile(absoluteRoot, urlPath);
@@ -100,6 +120,10 @@ export async function startServer(root) {
   return {
     origin: `http://127.0.0.1:${address.port}`,
     served,
+    versionRequests,
+    setLatestVersion: (body) => {
+      latestVersion = body;
+    },
     close: () =>
       new Promise((resolve) => {
         server.closeAllConnections();

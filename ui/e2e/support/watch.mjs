@@ -1,5 +1,10 @@
 // Collects everything a page must never do: reach another origin, fail a
 // request, log an error, throw, or trip the content-security policy.
+import { LATEST_VERSION_PATH } from "./server.mjs";
+
+/** @param {string} url */
+const isLatestVersionRequest = (url) =>
+  URL.canParse(url) && new URL(url).pathname === LATEST_VERSION_PATH;
 
 /**
  * @param {import("playwright-core").Page} page
@@ -19,10 +24,27 @@ export async function watchPage(page, origin) {
     });
   });
 
+  // The update check asks the release host, wherever the build points it:
+  // the test server answers in its place, so nothing leaves the machine.
+  await page.route(
+    (url) => url.pathname === LATEST_VERSION_PATH,
+    async (route) => {
+      const { search } = new URL(route.request().url());
+      const response = await route.fetch({
+        url: origin + LATEST_VERSION_PATH + search,
+      });
+      await route.fulfill({ response });
+    },
+  );
+
   page.on("request", (request) => {
     const url = request.url();
     requests.push(url);
-    if (!url.startsWith(origin + "/") && !/^(data|blob):/.test(url)) {
+    if (
+      !url.startsWith(origin + "/") &&
+      !/^(data|blob):/.test(url) &&
+      !isLatestVersionRequest(url)
+    ) {
       problems.push(`request outside ${origin}: ${url}`);
     }
   });

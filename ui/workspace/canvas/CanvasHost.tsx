@@ -1,8 +1,13 @@
 import "@excalidraw/excalidraw/index.css";
 import "./CanvasHost.css";
 
-import { Excalidraw } from "@excalidraw/excalidraw";
+import {
+  Excalidraw,
+  convertToExcalidrawElements,
+  viewportCoordsToSceneCoords,
+} from "@excalidraw/excalidraw";
 import type {
+  AppState,
   ExcalidrawImperativeAPI,
   ExcalidrawInitialDataState,
 } from "@excalidraw/excalidraw/types";
@@ -22,6 +27,7 @@ const CANVAS_ACTIONS = {
 } as const;
 
 type KitSceneUpdate = Parameters<ExcalidrawImperativeAPI["updateScene"]>[0];
+type KitSkeletons = Parameters<typeof convertToExcalidrawElements>[0];
 
 const UI_OPTIONS = { canvasActions: CANVAS_ACTIONS };
 
@@ -31,6 +37,11 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
     getSceneElements: () => api.getSceneElements(),
     getAppState: () =>
       ({ ...api.getAppState() }) as unknown as Record<string, unknown>,
+    onPointerUp: (listener) => api.onPointerUp(listener),
+    convertToExcalidrawElements: (skeletons) =>
+      convertToExcalidrawElements(skeletons as KitSkeletons),
+    viewportCoordsToSceneCoords: (point, appState) =>
+      viewportCoordsToSceneCoords(point, appState as unknown as AppState),
   };
 }
 

@@ -8,10 +8,57 @@ export interface SceneUpdate {
   appState?: Record<string, unknown>;
 }
 
+/** The kit's record of one press, as far as the workspace reads it. */
+export interface PointerDownState {
+  drag: { hasOccurred: boolean };
+}
+
+export interface ClientPoint {
+  clientX: number;
+  clientY: number;
+}
+
+export type PointerUpListener = (
+  activeTool: unknown,
+  pointerDownState: PointerDownState,
+  event: ClientPoint,
+) => void;
+
+/** An element skeleton for the kit's conversion; only the fields we set. */
+export interface ElementSkeleton {
+  type: "ellipse";
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  backgroundColor: string;
+  strokeColor: string;
+  fillStyle: "solid";
+  roughness: number;
+  strokeWidth: number;
+  opacity?: number;
+  groupIds: string[];
+  label?: {
+    text: string;
+    textAlign: "center";
+    verticalAlign: "middle";
+    fontSize: number;
+  };
+}
+
 export interface CanvasHandle {
   updateScene(scene: SceneUpdate): void;
   /** The current, non-deleted elements. */
   getSceneElements(): readonly unknown[];
   /** The whole current app state. */
   getAppState(): Record<string, unknown>;
+  /** Called after each pointer release on the canvas; returns the unsubscribe. */
+  onPointerUp(listener: PointerUpListener): () => void;
+  /** Complete element records with fresh ids; a label becomes a bound text element. */
+  convertToExcalidrawElements(skeletons: ElementSkeleton[]): unknown[];
+  /** Client coordinates to scene coordinates under the canvas's current view. */
+  viewportCoordsToSceneCoords(
+    point: ClientPoint,
+    appState: Record<string, unknown>,
+  ): { x: number; y: number };
 }

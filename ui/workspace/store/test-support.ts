@@ -11,6 +11,13 @@ export function fakeCanvas(
     updateScene: vi.fn<CanvasHandle["updateScene"]>(),
     getSceneElements: () => elements,
     getAppState: () => ({ ...appState, collaborators: new Map() }),
+    onPointerUp: vi.fn<CanvasHandle["onPointerUp"]>(() => () => {}),
+    convertToExcalidrawElements: (skeletons) =>
+      skeletons.map((s) => ({ ...s })),
+    viewportCoordsToSceneCoords: ({ clientX, clientY }) => ({
+      x: clientX,
+      y: clientY,
+    }),
   } satisfies CanvasHandle;
 }
 

@@ -1,0 +1,88 @@
+#include "platform/gtk/global_keys.h"
+
+#include <gtk/gtk.h>
+#include <keybinder.h>
+
+#include "platform/gtk/x11_keys.h"
+
+namespace inkveil::gtk {
+namespace {
+
+// Xvfb's and most desktops' first repeat comes 500-660 ms after the press; after the first, the
+// repeats come far faster than that.
+constexpr unsigned kDefaultRepeatDelayMs = 660;
+constexpr unsigned kStaleMarginMs = 500;
+
+std::uint32_t stale_after_ms(GdkWindow* root) {
+  return x_repeat_delay_ms(root).value_or(kDefaultRepeatDelayMs) + kStaleMarginMs;
+}
+
+// keybinder says only that the grab failed; it also logs its own warning, which would put a
+// second line beside ours on standard error.
+void drop_log_line(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+class QuietWarnings {
+ public:
+  QuietWarnings()
+      : handler_(g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, &drop_log_line, nullptr)) {}
+  ~QuietWarnings() { g_log_remove_handler(nullptr, handler_); }
+  QuietWarnings(const QuietWarnings&) = delete;
+  QuietWarnings& operator=(const QuietWarnings&) = delete;
+
+ private:
+  guint handler_;
+};
+
+}  // namespace
+
+GlobalKeys::GlobalKeys() : root_(gdk_get_default_root_window()), tracker_(stale_after_ms(root_)) {
+  gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
+  keybinder_init();
+  // Cooked accelerators drop Shift from combinations such as Control+Shift+D.
+  keybinder_set_use_cooked_accelerators(FALSE);
+}
+
+GlobalKeys::~GlobalKeys() {
+  for (const auto& binding : bindings_) {
+    keybinder_unbind(binding->accelerator.c_str(), &GlobalKeys::on_combination);
+  }
+  gdk_window_remove_filter(root_, &GlobalKeys::on_x_event, this);
+}
+
+platform::Status GlobalKeys::bind(const std::string& accelerator,
+                                  std::function<void(platform::KeyEvent)> handler) {
+  guint key = 0;
+  GdkModifierType modifiers{};
+  gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
+  if (key == 0) return platform::fail("\"" + accelerator + "\" is not a key combination");
+  auto binding = std::make_unique<Binding>(
+      Binding{.owner = this, .accelerator = accelerator, .handler = std::move(handler)});
+  bool bound = false;
+  {
+    const QuietWarnings quiet;
+    bound =
+        keybinder_bind(accelerator.c_str(), &GlobalKeys::on_combination, binding.get()) != FALSE;
+  }
+  if (!bound) return platform::fail("the combination is held by another application");
+  bindings_.push_back(std::move(binding));
+  return {};
+}
+
+GdkFilterReturn GlobalKeys::on_x_event(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto& keys = *static_cast<GlobalKeys*>(self);
+  if (const auto key = x_key_event(xevent)) {
+    if (key->press) {
+      keys.current_ = keys.tracker_.press(key->keycode, key->time);
+    } else {
+      keys.tracker_.release(key->keycode, key->time);
+    }
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+void GlobalKeys::on_combination(const char*, void* data) {
+  const auto& binding = *static_cast<const Binding*>(data);
+  binding.handler(binding.owner->current_);
+}
+
+}  // namespace inkveil::gtk

@@ -1,0 +1,49 @@
+// System-wide key combinations through X key grabs (keybinder-3.0), each reported as a fresh
+// press or as the auto-repeat of a combination still held down.
+//
+// keybinder calls back on key presses only, from a GDK filter on the root window. Our own filter
+// on that window, added before keybinder's so it sees each event first, follows the presses and
+// releases of the grabbed keys (KeyRepeatTracker) and marks the press being handled.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/key_repeat.h"
+#include "platform/shell.h"
+
+namespace inkveil::gtk {
+
+class GlobalKeys {
+ public:
+  // One per process: keybinder keeps process-wide state. GTK must be initialised on X11.
+  GlobalKeys();
+  ~GlobalKeys();
+  GlobalKeys(const GlobalKeys&) = delete;
+  GlobalKeys& operator=(const GlobalKeys&) = delete;
+
+  // accelerator in GTK syntax, e.g. "<Control><Shift>d"; held until this object goes.
+  platform::Status bind(const std::string& accelerator,
+                        std::function<void(platform::KeyEvent)> handler);
+
+ private:
+  struct Binding {
+    GlobalKeys* owner;
+    std::string accelerator;
+    std::function<void(platform::KeyEvent)> handler;
+  };
+
+  static GdkFilterReturn on_x_event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static void on_combination(const char* keystring, void* binding);
+
+  GdkWindow* root_;
+  KeyRepeatTracker tracker_;
+  platform::KeyEvent current_ = platform::KeyEvent::press;  // of the press being handled
+  std::vector<std::unique_ptr<Binding>> bindings_;
+};
+
+}  // namespace inkveil::gtk

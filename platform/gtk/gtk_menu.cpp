@@ -1,0 +1,104 @@
+#include "platform/gtk/gtk_menu.h"
+
+#include <algorithm>
+#include <set>
+
+namespace inkveil::gtk {
+namespace {
+
+std::string item_label(const std::string& text, const std::string& accelerator) {
+  return accelerator.empty() ? text : text + '\t' + accelerator;
+}
+
+// Ids must be unique across the menu and its submenus: items are addressed by id alone.
+platform::Status check_ids(const std::vector<platform::MenuItem>& items,
+                           std::set<std::string>& seen) {
+  for (const auto& item : items) {
+    if (item.separator) continue;
+    if (item.id.empty()) return platform::fail("menu item \"" + item.label + "\" has no id");
+    if (!seen.insert(item.id).second)
+      return platform::fail("menu id " + item.id + " is used twice");
+    if (auto nested = check_ids(item.submenu, seen); !nested) return nested;
+  }
+  return {};
+}
+
+}  // namespace
+
+platform::Result<std::unique_ptr<GtkTrayMenu>> GtkTrayMenu::create(
+    const std::vector<platform::MenuItem>& items,
+    std::function<void(const std::string& id)> on_select) {
+  std::set<std::string> seen;
+  if (auto checked = check_ids(items, seen); !checked) return std::unexpected(checked.error());
+  auto menu = std::make_unique<GtkTrayMenu>(Key{}, std::move(on_select));
+  menu->menu_ = GTK_WIDGET(g_object_ref_sink(menu->build(items)));
+  return menu;
+}
+
+GtkTrayMenu::GtkTrayMenu(Key, std::function<void(const std::string& id)> on_select)
+    : on_select_(std::move(on_select)) {}
+
+GtkTrayMenu::~GtkTrayMenu() {
+  for (const auto& entry : entries_) {
+    g_signal_handlers_disconnect_by_data(entry->item, entry.get());
+  }
+  gtk_widget_destroy(menu_);
+  g_object_unref(menu_);
+}
+
+GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
+  GtkWidget* menu = gtk_menu_new();
+  for (const auto& description : items) {
+    if (description.separator) {
+      GtkWidget* separator = gtk_separator_menu_item_new();
+      gtk_widget_show(separator);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
+      continue;
+    }
+    GtkWidget* item = gtk_menu_item_new_with_label(
+        item_label(description.label, description.accelerator).c_str());
+    gtk_widget_set_sensitive(item, description.enabled ? TRUE : FALSE);
+    entries_.push_back(std::make_unique<Entry>(Entry{.owner = this,
+                                                     .id = description.id,
+                                                     .accelerator = description.accelerator,
+                                                     .item = item}));
+    if (description.submenu.empty()) {
+      g_signal_connect(item, "activate", G_CALLBACK(&GtkTrayMenu::on_activate),
+                       entries_.back().get());
+    } else {
+      // Opening a submenu chooses nothing.
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build(description.submenu));
+    }
+    // Only shown items are exported to the tray host.
+    gtk_widget_show(item);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+  return menu;
+}
+
+GtkTrayMenu::Entry* GtkTrayMenu::find(std::string_view id) const {
+  const auto found =
+      std::ranges::find_if(entries_, [id](const auto& entry) { return entry->id == id; });
+  return found == entries_.end() ? nullptr : found->get();
+}
+
+platform::Status GtkTrayMenu::set_text(std::string_view id, const std::string& text) {
+  Entry* entry = find(id);
+  if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
+  gtk_menu_item_set_label(GTK_MENU_ITEM(entry->item), item_label(text, entry->accelerator).c_str());
+  return {};
+}
+
+platform::Status GtkTrayMenu::set_enabled(std::string_view id, bool enabled) {
+  Entry* entry = find(id);
+  if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
+  gtk_widget_set_sensitive(entry->item, enabled ? TRUE : FALSE);
+  return {};
+}
+
+void GtkTrayMenu::on_activate(GtkMenuItem*, gpointer data) {
+  const auto* entry = static_cast<const Entry*>(data);
+  if (entry->owner->on_select_) entry->owner->on_select_(entry->id);
+}
+
+}  // namespace inkveil::gtk

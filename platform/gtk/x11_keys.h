@@ -1,0 +1,23 @@
+// The X11 side of global keys, kept apart because Xlib's macros clash with our names.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace inkveil::gtk {
+
+struct XKeyEventFacts {
+  bool press = false;  // else a release
+  unsigned keycode = 0;
+  std::uint32_t time = 0;  // the server's milliseconds
+};
+
+// The key press or release in a raw event that a GDK filter receives; nothing for other events.
+std::optional<XKeyEventFacts> x_key_event(const GdkXEvent* event);
+
+// How long the server waits before it repeats a held key, when it says.
+std::optional<unsigned> x_repeat_delay_ms(GdkWindow* root);
+
+}  // namespace inkveil::gtk

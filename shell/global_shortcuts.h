@@ -1,0 +1,60 @@
+// System-wide key combinations: the overlay toggle, the shortcuts reference, and the registration
+// that reports a refused combination and carries on.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "shell/bridge/events.h"
+
+namespace inkveil {
+
+// Where a start-up diagnostic line goes (standard error in the app).
+using ErrorSink = std::function<void(const std::string& line)>;
+void write_to_stderr(const std::string& line);
+
+struct GlobalShortcut {
+  std::string accelerator;  // GTK syntax, e.g. "<Control><Shift>d"
+  std::string name;         // in messages, e.g. "Ctrl+Shift+D"
+  std::function<void(platform::KeyEvent)> handler;
+};
+
+inline constexpr std::chrono::milliseconds kDebounceWindow{300};
+
+// Accepts one trigger per keystroke. A fresh press counts when more than 300 ms have passed since
+// the last accepted one (a bouncing key, a second press within the window, is ignored). An
+// auto-repeat never counts: X11 repeats the press of a held combination (the first repeat about
+// 660 ms in, then every 40 ms) and reports no release in between, so a held combination acts
+// once, when it goes down. The record starts one second before registration, so the first press
+// is always accepted.
+class ShortcutDebounce {
+ public:
+  explicit ShortcutDebounce(std::chrono::steady_clock::time_point registered)
+      : last_accepted_(registered - std::chrono::seconds(1)) {}
+
+  bool accept(std::chrono::steady_clock::time_point now, platform::KeyEvent event);
+
+ private:
+  std::chrono::steady_clock::time_point last_accepted_;
+};
+
+// Control+Shift+D: toggles the overlay, debounced from now.
+GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop);
+// Control+Shift+Slash: shows and focuses the overlay, then, while it exists, announces the
+// shortcuts reference. Repeats of a held combination do nothing.
+GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop,
+                                            const bridge::EventHub& events);
+
+// In registration order D, C, X, Slash; highlight_shortcuts are C and X.
+std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop,
+                                             const bridge::EventHub& events,
+                                             std::vector<GlobalShortcut> highlight_shortcuts);
+
+// Registers each in turn; a refused one gets its line on the sink and the rest still register.
+void register_global_shortcuts(platform::Desktop& desktop, std::vector<GlobalShortcut> shortcuts,
+                               const ErrorSink& errors);
+
+}  // namespace inkveil

@@ -1,0 +1,163 @@
+// Drawing on the real overlay with real pointer and keyboard input, and finding it again.
+import { test, describe } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { App, waitFor, run } from "./support/app.mjs";
+
+const CANVAS_READY =
+  "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
+
+async function storedChats(app) {
+  return app.eval(
+    "main",
+    `return { chats: JSON.parse(localStorage.getItem("excalidraw_chats")),
+              active: localStorage.getItem("excalidraw_active_chat"),
+              backup: localStorage.getItem("excalidraw_chats_unreadable_backup") };`,
+  );
+}
+
+// The first start walks the user through a tour; these tests draw straight away.
+async function readyToDraw(app) {
+  await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+  const touring = await app.eval(
+    "main",
+    `const done = localStorage.getItem("inkveil_tutorial_completed") === "true";
+     localStorage.setItem("inkveil_tutorial_completed", "true");
+     return !done;`,
+  );
+  if (touring) {
+    await app.eval("main", "window.__beforeReload = true; location.reload(); return null;");
+    await waitFor("the reloaded canvas", () =>
+      app.eval("main", `if (window.__beforeReload) return false; ${CANVAS_READY}`),
+    );
+  }
+}
+
+// A real pointer stroke across the middle of the overlay, seen on screen.
+async function drawStroke() {
+  await run("xdotool", ["mousemove", "400", "400", "mousedown", "1"]);
+  for (const [x, y] of [[450, 420], [500, 440], [550, 460], [600, 480]]) {
+    await run("xdotool", ["mousemove", String(x), String(y)]);
+  }
+  await run("xdotool", ["mouseup", "1"]);
+  await waitFor("the red stroke on screen", () => redNear(500, 440));
+}
+
+async function focusOverlay(app) {
+  const { xid } = await app.state("main");
+  await run("xdotool", ["windowfocus", "--sync", String(xid)]);
+}
+
+// Any clearly red pixel in a small box around (x, y).
+async function redNear(x, y) {
+  const { stdout } = await run("import", ["-window", "root", "-crop", `24x24+${x - 12}+${y - 12}`, "-depth", "8", "txt:-"]);
+  return [...stdout.matchAll(/\((\d+),(\d+),(\d+)/g)].some(([, r, g, b]) => r > 180 && g < 90 && b < 90);
+}
+
+describe("drawing on the overlay", () => {
+  test("a stroke drawn with the pointer survives SIGTERM and a restart, in the chat behind the fresh one", async () => {
+    const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
+    try {
+      let app = await App.start({ dataHome });
+      try {
+        await readyToDraw(app);
+        await drawStroke();
+      } finally {
+        // Stop at once: the shell must have the page save before it exits.
+        assert.deepEqual(await app.stop(), { code: 0, signal: null });
+      }
+
+      // The restart opens a fresh chat in front; it reaches storage with the next save, at quit.
+      app = await App.start({ dataHome });
+      await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+      await app.stop();
+
+      app = await App.start({ dataHome });
+      try {
+        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+        const { chats } = await storedChats(app);
+        assert.ok(chats.length >= 2, "a fresh chat was put in front");
+        const drawn = chats[1].pages.flatMap((p) => p.elements ?? []);
+        const strokes = drawn.filter((e) => e.type === "freedraw" && !e.isDeleted);
+        assert.equal(strokes.length, 1, "the stroke is kept in the chat behind");
+        assert.match(strokes[0].strokeColor, /^#ff0000$/i, "drawn with the red pen");
+        assert.ok(chats[0].pages.every((p) => (p.elements ?? []).length === 0), "the fresh chat is empty");
+      } finally {
+        await app.stop();
+      }
+    } finally {
+      rmSync(dataHome, { recursive: true, force: true });
+    }
+  });
+
+  test("an unreadable stored list is kept under its backup key and two fresh chats start", async () => {
+    const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
+    try {
+      let app = await App.start({ dataHome });
+      await readyToDraw(app);
+      // Plant the broken text and keep this page from writing over it on its way out.
+      await app.eval(
+        "main",
+        `localStorage.setItem("excalidraw_chats", "{not json");
+         Storage.prototype.setItem = function () {};
+         delete window.__inkveilBeforeQuit;
+         return null;`,
+      );
+      await app.stop();
+
+      // The next start reads the broken list and starts two fresh chats; its first write (a
+      // drawing, saved at quit) must set the broken text aside before replacing it.
+      app = await App.start({ dataHome });
+      try {
+        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+        await drawStroke();
+      } finally {
+        await app.stop();
+      }
+
+      app = await App.start({ dataHome });
+      try {
+        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+        const stored = await storedChats(app);
+        assert.equal(stored.backup, "{not json");
+        assert.equal(stored.chats.length, 2, "the two fresh chats that replaced it");
+      } finally {
+        await app.stop();
+      }
+    } finally {
+      rmSync(dataHome, { recursive: true, force: true });
+    }
+  });
+
+  test("Ctrl+T dims the desktop and clears it again; Ctrl+Shift+T asks natively first", async () => {
+    const app = await App.start();
+    try {
+      await readyToDraw(app);
+      await focusOverlay(app);
+      await run("xdotool", ["key", "ctrl+t"]);
+      await waitFor("a dimmed overlay", async () => (await app.state("main")).window_background.join() === "0,0,0,204");
+      await run("xdotool", ["key", "ctrl+t"]);
+      await waitFor("a clear overlay", async () => (await app.state("main")).window_background.join() === "0,0,0,0");
+
+      await run("xdotool", ["key", "ctrl+shift+t"]);
+      const [dialog] = await waitFor("the confirmation", async () => {
+        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Clear Canvas$"]);
+        return stdout.split("\n").filter(Boolean);
+      });
+      await run("xdotool", ["windowfocus", "--sync", dialog]);
+      await run("xdotool", ["key", "Escape"]);
+      await waitFor("the dialog gone", async () => {
+        try {
+          await run("xdotool", ["search", "--onlyvisible", "--name", "^Clear Canvas$"]);
+          return false;
+        } catch {
+          return true;
+        }
+      });
+    } finally {
+      await app.dispose();
+    }
+  });
+});

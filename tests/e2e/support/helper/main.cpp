@@ -1,0 +1,26 @@
+// inkveil-test-helper tray-watcher | silent-notifications | grab-key <combination>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "tests/e2e/support/helper/helper.h"
+
+namespace inkveil::test_helper {
+
+void report(const std::string& json_line) {
+  std::fputs((json_line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace inkveil::test_helper
+
+int main(int argc, char** argv) {
+  using namespace inkveil::test_helper;
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "tray-watcher") return run_tray_watcher();
+  if (command == "silent-notifications") return run_silent_notifications();
+  if (command == "grab-key" && argc > 2) return run_key_grab(argv[2]);
+  std::cerr << "usage: " << argv[0]
+            << " tray-watcher | silent-notifications | grab-key <combination>\n";
+  return 2;
+}

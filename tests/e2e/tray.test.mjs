@@ -1,0 +1,188 @@
+// The real tray item, driven as a tray host drives it over D-Bus, and the alerts of a finished
+// countdown as the desktop sees them: notification daemon, windows, processes.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { App, waitFor, run } from "./support/app.mjs";
+import {
+  childrenOf,
+  dunstNotifications,
+  LabelWatch,
+  processGroup,
+  PropertyTrail,
+  startDunst,
+  startTrayWatcher,
+  trayItemOf,
+} from "./support/desktop.mjs";
+
+const SOUND = "/usr/share/sounds/freedesktop/stereo/complete.oga";
+
+// A stand-in for paplay, first on the app's PATH: logs what it was asked to play, then plays
+// "silence" long enough to be caught running.
+function fakePlayer() {
+  const dir = mkdtempSync(join(tmpdir(), "inkveil-player-"));
+  const log = join(dir, "played.log");
+  writeFileSync(join(dir, "paplay"), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${log}'\nexec sleep 60\n`);
+  chmodSync(join(dir, "paplay"), 0o755);
+  return {
+    dir,
+    env: { PATH: `${dir}:${process.env.PATH}` },
+    plays: () => {
+      try {
+        return readFileSync(log, "utf8").split("\n").filter(Boolean);
+      } catch {
+        return [];
+      }
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// The running sound player: the app's child that leads a process group of its own.
+async function playerGroup(app) {
+  const leader = (await childrenOf(app.process.pid)).find((c) => c.pid === c.pgid && c.comm === "sh");
+  return leader ? leader.pgid : null;
+}
+
+async function imageSize(file) {
+  const { stdout } = await run("identify", ["-format", "%wx%h", file]);
+  return stdout;
+}
+
+const timerEntries = async (tray) => {
+  const [start, pause, reset] = await Promise.all(
+    ["Start Timer", "Pause Timer", "Reset Timer"].map((label) => tray.entry(label)),
+  );
+  return { start: start.enabled, pause: pause.enabled, reset: reset.enabled };
+};
+
+describe("without a tray watcher", () => {
+  test("the tray falls back quietly and a countdown still ends with its alerts", async () => {
+    const app = await App.start();
+    try {
+      assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 1 }), { ok: true, value: null });
+      await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
+      assert.deepEqual(await app.invoke("timer-toast", "hide_timer_toast"), { ok: true, value: null });
+      assert.deepEqual(await app.stop(), { code: 0, signal: null });
+      assert.doesNotMatch(app.stderr, /CRITICAL|WARNING/);
+    } finally {
+      await app.dispose();
+    }
+  });
+});
+
+describe("the tray over D-Bus", () => {
+  let watcher;
+  let dunst;
+  let player;
+  let app;
+  let tray;
+  before(async () => {
+    watcher = await startTrayWatcher();
+    dunst = await startDunst();
+    player = fakePlayer();
+    app = await App.start({ env: player.env });
+    tray = await trayItemOf(watcher, app);
+  });
+  after(async () => {
+    await app?.dispose();
+    await dunst?.stop();
+    await watcher?.stop();
+    player?.remove();
+  });
+
+  test("the menu holds every item in order, key hints in the labels, timer controls idle", async () => {
+    const entries = await tray.entries();
+    assert.deepEqual(
+      entries.map((e) => (e.separator ? "-" : e.label)),
+      [
+        "Start Timer",
+        ...["1 minute", "5 minutes", "10 minutes", "15 minutes", "25 minutes", "45 minutes", "60 minutes"],
+        "Pause Timer",
+        "Reset Timer",
+        "-",
+        "Show Cursor Highlight\tCtrl+Shift+C",
+        "-",
+        "Show Circle Highlight\tCtrl+Shift+X",
+        "-",
+        "Show/Hide\tCtrl+Shift+D",
+        "Show Shortcuts\tCtrl+Shift+/",
+        "Show Instruction",
+        "Settings",
+        "Quit",
+      ],
+    );
+    assert.deepEqual(await timerEntries(tray), { start: true, pause: false, reset: false });
+    assert.equal(await tray.label(), "");
+  });
+
+  test("a preset starts the countdown beside the icon; Reset returns to idle", async () => {
+    const labels = await LabelWatch.start(tray);
+    try {
+      await tray.click("5 minutes");
+      await waitFor("the first step", () => labels.labels.length >= 2);
+      assert.deepEqual(labels.labels.slice(0, 2), ["05:00", "04:59"]);
+      assert.deepEqual(await timerEntries(tray), { start: false, pause: true, reset: true });
+
+      await tray.click("Pause Timer");
+      await waitFor("Resume offered", async () => (await tray.entries()).some((e) => e.label === "Resume Timer"));
+      await tray.click("Reset Timer");
+      await waitFor("no title", async () => (await tray.label()) === "");
+      assert.deepEqual(await timerEntries(tray), { start: true, pause: false, reset: false });
+    } finally {
+      await labels.stop();
+    }
+  });
+
+  test("a countdown from the page ends with label, icon beat, notification, toast and sound; dismissing stops them", async () => {
+    const base = await tray.property("IconName");
+    const themePath = await tray.property("IconThemePath");
+    assert.equal(await imageSize(join(themePath, `${base}.png`)), "32x32", "the base icon file");
+    const labels = await LabelWatch.start(tray);
+    const icons = new PropertyTrail(tray, "IconName");
+    try {
+      assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 2 }), { ok: true, value: null });
+      await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
+      await waitFor("the toast's page", () =>
+        app.eval("timer-toast", "return document.body.innerText.includes(\"Time's up\")"),
+      );
+      await waitFor("the title cleared", () => labels.labels.at(-1) === "");
+      assert.deepEqual(labels.labels.slice(0, 2), ["00:02", "00:01"]);
+
+      await waitFor("the notification in dunst", async () =>
+        (await dunstNotifications()).some((n) => n.summary === "Inkveil Timer" && n.body === "Time's up!"),
+      );
+
+      const pgid = await waitFor("the sound player", () => playerGroup(app));
+      assert.deepEqual(player.plays(), [SOUND], "the sound file reaches the player as one argument");
+      assert.ok((await processGroup(pgid)).some((p) => p.comm === "sleep"), "the play runs in its group");
+
+      await waitFor("the heartbeat over", () => icons.values.length > 1 && icons.values.at(-1) === base, {
+        timeout: 10000,
+      });
+      const frames = [...new Set(icons.values.filter((name) => name !== base))];
+      assert.equal(frames.length, 2, `a large and a small frame (saw ${icons.values.join(", ")})`);
+      for (const frame of frames) assert.equal(await imageSize(join(themePath, `${frame}.png`)), "22x22");
+
+      assert.deepEqual(await app.invoke("timer-toast", "hide_timer_toast"), { ok: true, value: null });
+      assert.equal((await app.state("timer-toast")).mapped, false);
+      await waitFor("the player's whole group ended", async () => (await processGroup(pgid)).length === 0);
+      await waitFor("the player reaped", async () =>
+        (await childrenOf(app.process.pid)).every((c) => c.pid !== pgid),
+      );
+    } finally {
+      await icons.stop();
+      await labels.stop();
+    }
+  });
+
+  test("the toast dismisses itself about ten seconds after it shows, stopping the sound", async () => {
+    assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 1 }), { ok: true, value: null });
+    await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
+    const pgid = await waitFor("the sound player", () => playerGroup(app));
+    await waitFor("the toast gone", async () => !(await app.state("timer-toast")).mapped, { timeout: 20000 });
+    await waitFor("the player's group ended", async () => (await processGroup(pgid)).length === 0);
+  });
+});

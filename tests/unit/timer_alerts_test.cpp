@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/app_fixture.h"
+#include "tray/countdown.h"
+#include "tray/timer_sound.h"
+#include "tray/timer_toast.h"
+
+namespace inkveil {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::emitted;
+using testing::json;
+using testing::StartedApp;
+
+class TimerAlerts : public StartedApp {
+ protected:
+  void finish() { finish_countdown({desktop, app.state().events, app.state().tray}); }
+  TimerSoundState& sound() { return app.state().tray.sound; }
+  bool playing(std::size_t index) const { return !desktop.spawned_.at(index)->ended; }
+};
+
+TEST_F(TimerAlerts, PlaysTheFirstSoundFileThatExistsAsAnArgumentOfTheLoop) {
+  // The path is handed to sh as an argument; quotes or $(…) in it are never read as shell text.
+  write_sound("bell.oga");
+  finish();
+  ASSERT_EQ(desktop.spawned_.size(), 1u);
+  EXPECT_EQ(
+      desktop.spawned_[0]->argv,
+      (std::vector<std::string>{
+          "/bin/sh", "-c", R"(for i in 1 2 3 4 5 6; do "$0" "$1" 2>/dev/null; sleep 0.4; done)",
+          "/usr/bin/paplay", (sounds.path() / "complete.oga").string()}));
+
+  std::filesystem::remove(sounds.path() / "complete.oga");
+  const auto odd = sounds.path() / "it's $(reboot) \"x\".oga";
+  write_sound(odd.filename().string());
+  sound().sources.files.insert(sound().sources.files.begin() + 1, odd);
+  finish();
+  EXPECT_EQ(desktop.spawned_.at(1)->argv.at(4), odd.string());
+  EXPECT_EQ(desktop.spawned_[1]->argv.at(2), desktop.spawned_[0]->argv.at(2));
+}
+
+TEST_F(TimerAlerts, ANewFinishKillsThePreviousPlayerFirst) {
+  finish();
+  desktop.clear_journal();
+  finish();
+  ASSERT_EQ(desktop.spawned_.size(), 2u);
+  EXPECT_TRUE(desktop.spawned_[0]->killed);
+  const auto& journal = desktop.journal();
+  EXPECT_LT(std::ranges::find(journal, "kill /bin/sh"), std::ranges::find(journal, "spawn /bin/sh"))
+      << "killed before the new one starts";
+  EXPECT_TRUE(playing(1));
+
+  desktop.spawned_[1]->ended = true;  // it ran to its end; killing it fails, silently
+  finish();
+  EXPECT_TRUE(playing(2));
+  EXPECT_NE(sound().player, nullptr);
+}
+
+TEST_F(TimerAlerts, WithoutAFileOrPlayerTheBellRingsSixTimesUnstoppably) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"no sound file", [&] { std::filesystem::remove(sounds.path() / "complete.oga"); }},
+      {"no player", [&] { desktop.programs.clear(); }},
+      {"player cannot start", [&] { desktop.spawn_error = "No such file or directory"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    desktop.beeps_ = 0;
+    finish();
+    EXPECT_EQ(desktop.beeps_, 1) << "the first bell at once";
+    EXPECT_EQ(sound().player, nullptr);
+    desktop.advance(399ms);
+    EXPECT_EQ(desktop.beeps_, 1);
+    ASSERT_TRUE(call("hide_timer_toast"));  // does not stop the bells
+    desktop.advance(1ms);
+    EXPECT_EQ(desktop.beeps_, 2);
+    desktop.advance(5s);
+    EXPECT_EQ(desktop.beeps_, 6) << "0.4 s apart, six in all";
+  }
+}
+
+TEST(ToastPlacement, SitsUnderTheTrayIconOrElseUnderTheWorkAreasTopRightCorner) {
+  const std::pair<platform::ScreenRect, ToastPosition> under_icon[] = {
+      {{1000, 0, 44, 24}, {862, 36}},
+      {{10, 0, 44, 24}, {0, 36}},     // left edge clamps to 0
+      {{1001, 5, 45, 0}, {863, 17}},  // halving rounds toward zero
+      {{100, -50, -4, 10}, {0, 0}},   // a negative size counts as 0, negatives clamp
+  };
+  for (const auto& [icon, spot] : under_icon) {
+    EXPECT_EQ(toast_position_under_tray(icon), spot) << icon.x << "," << icon.y;
+  }
+  EXPECT_EQ(toast_position_in_work_area({0, 27, 1920, 1053}, 1), (ToastPosition{1588, 39}));
+  EXPECT_EQ(toast_position_in_work_area({1920, 0, 3840, 2160}, 2), (ToastPosition{5108, 12}));
+}
+
+TEST_F(TimerAlerts, ShowingTheToastPlacesItThenTellsItsPage) {
+  desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{1588, 12})) << "the tray does not say where it is";
+  EXPECT_TRUE(toast->visible_);
+  EXPECT_FALSE(toast->focused_);
+
+  tray().rect_ = platform::ScreenRect{1000, 0, 44, 24};
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{862, 36}));
+
+  tray().rect_.reset();
+  desktop.work_area.reset();
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{862, 36})) << "nothing known: it stays where it was";
+  EXPECT_EQ(toast->scripts_.size(), 6u) << "timer-toast-show and timer-done, three times";
+
+  desktop.close_window(kTimerToastLabel);
+  take_events();
+  finish();
+  EXPECT_EQ(take_events(), std::vector<std::string>{emitted("timer-done")})
+      << "no toast window: no timer-toast-show";
+}
+
+TEST_F(TimerAlerts, HidingTheToastEndsEveryAlertInOrder) {
+  ASSERT_TRUE(call("start_timer", {{"seconds", 1}}));
+  desktop.advance(1s);
+  desktop.advance(600ms);
+  desktop.clear_journal();
+  EXPECT_EQ(call("hide_timer_toast").value(), json(nullptr));
+  EXPECT_EQ(desktop.journal(),
+            (std::vector<std::string>{"tray title ", "tray remove_title", "tray icon 32x32",
+                                      "kill /bin/sh", "timer-toast hide"}));
+  EXPECT_FALSE(toast->visible_);
+  EXPECT_EQ(tray().icons_.back(), app.state().tray.heartbeat.base_icon);
+}
+
+TEST_F(TimerAlerts, HidingWhenNothingShowsSucceedsAndAFailedHideIsReportedLast) {
+  ASSERT_TRUE(call("start_timer", {{"seconds", 90}}));
+  EXPECT_EQ(call("hide_timer_toast").value(), json(nullptr));
+  EXPECT_EQ(tray().title_, std::nullopt) << "the title is cleared even so";
+
+  finish();
+  toast->failures["hide"] = "the window is gone";
+  desktop.clear_journal();
+  EXPECT_EQ(call("hide_timer_toast").error(), "the window is gone");
+  EXPECT_EQ(desktop.journal().size(), 5u) << "every other step ran first";
+  EXPECT_TRUE(desktop.spawned_.back()->killed);
+
+  desktop.close_window(kTimerToastLabel);
+  EXPECT_EQ(call("hide_timer_toast").value(), json(nullptr));
+}
+
+}  // namespace
+}  // namespace inkveil

@@ -1,0 +1,41 @@
+#include "tray/timer_commands.h"
+
+#include "shell/bridge/args.h"
+#include "tray/timer_control.h"
+#include "tray/timer_toast.h"
+
+namespace inkveil {
+
+using bridge::Access;
+using bridge::Call;
+using nlohmann::json;
+
+using bridge::null_or_error;
+
+void add_timer_commands(bridge::Dispatcher& dispatcher, const TrayContext& context) {
+  auto& states = context.states;
+  dispatcher.add_sync(
+      "start_timer", Access::any_window, [&states](const Call& call) -> platform::Result<json> {
+        const auto seconds = bridge::Args(call.name, call.args).integer("seconds");
+        if (!seconds) return std::unexpected(seconds.error());
+        return null_or_error(start_timer(states.timer, states.timer_menu, states.tray, *seconds));
+      });
+  dispatcher.add_sync("pause_timer", Access::any_window, [&states](const Call&) {
+    return null_or_error(pause_timer(states.timer, states.timer_menu, states.tray));
+  });
+  dispatcher.add_sync("reset_timer", Access::any_window,
+                      [&states](const Call&) -> platform::Result<json> {
+                        reset_timer(states.timer, states.timer_menu, states.tray);
+                        return json(nullptr);
+                      });
+  // nlohmann::json sorts object keys: the status keeps its key order only where the bridge
+  // carries ordered_json.
+  dispatcher.add_sync("get_timer_status", Access::any_window,
+                      [&states](const Call&) -> platform::Result<json> {
+                        return json(timer_status(states.timer));
+                      });
+  dispatcher.add_sync("hide_timer_toast", Access::any_window,
+                      [context](const Call&) { return null_or_error(hide_timer_toast(context)); });
+}
+
+}  // namespace inkveil

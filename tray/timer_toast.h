@@ -1,0 +1,26 @@
+// The toast window under the tray icon that announces the end of a countdown.
+#pragma once
+
+#include "platform/shell.h"
+#include "tray/tray_states.h"
+
+namespace inkveil {
+
+struct ToastPosition {
+  int x = 0, y = 0;  // physical pixels
+  friend bool operator==(const ToastPosition&, const ToastPosition&) = default;
+};
+
+// Centred 160 px left of the icon's centre, 12 px below it; negatives become 0.
+ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
+// When the tray does not say where its icon is: under the top-right corner of the work area.
+ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale);
+
+// Places and shows the toast, then tells its page; does nothing without the toast window.
+void show_timer_toast(const TrayContext& context);
+
+// Ends every alert still going: heartbeat, tray title and icon, sound, toast. Fails only with
+// the error of hiding the toast, after everything else is done.
+platform::Status hide_timer_toast(const TrayContext& context);
+
+}  // namespace inkveil

@@ -1,0 +1,71 @@
+#include "tray/tray_menu.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace inkveil {
+namespace {
+
+struct Preset {
+  std::string_view id;
+  std::string_view label;
+  std::int64_t seconds;
+};
+
+constexpr std::array<Preset, 7> kPresets{{
+    {"timer_test_1m", "1 minute", 60},
+    {"timer_5", "5 minutes", 300},
+    {"timer_10", "10 minutes", 600},
+    {"timer_15", "15 minutes", 900},
+    {"timer_25", "25 minutes", 1500},
+    {"timer_45", "45 minutes", 2700},
+    {"timer_60", "60 minutes", 3600},
+}};
+
+platform::MenuItem item(std::string_view id, std::string_view label,
+                        std::string_view accelerator = {}, bool enabled = true) {
+  platform::MenuItem entry;
+  entry.id = std::string(id);
+  entry.label = std::string(label);
+  entry.accelerator = std::string(accelerator);
+  entry.enabled = enabled;
+  return entry;
+}
+
+platform::MenuItem separator() {
+  platform::MenuItem entry;
+  entry.separator = true;
+  return entry;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> timer_menu_seconds(std::string_view id) {
+  for (const auto& preset : kPresets) {
+    if (preset.id == id) return preset.seconds;
+  }
+  return std::nullopt;
+}
+
+std::vector<platform::MenuItem> tray_menu_description() {
+  auto start = item(kStartTimerId, "Start Timer");
+  for (const auto& preset : kPresets) start.submenu.push_back(item(preset.id, preset.label));
+  return {
+      std::move(start),
+      item(kTimerPauseId, kPauseTimerText, {}, false),
+      item(kTimerResetId, "Reset Timer", {}, false),
+      separator(),
+      item(kCursorHighlightToggleId, "Show Cursor Highlight", "Ctrl+Shift+C"),
+      separator(),
+      item(kCursorCircleToggleId, "Show Circle Highlight", "Ctrl+Shift+X"),
+      separator(),
+      item(kToggleId, "Show/Hide", "Ctrl+Shift+D"),
+      item(kShortcutsId, "Show Shortcuts", "Ctrl+Shift+/"),
+      item(kInstructionId, "Show Instruction"),
+      item(kSettingsId, "Settings"),
+      item(kQuitId, "Quit"),
+  };
+}
+
+}  // namespace inkveil

@@ -1,0 +1,33 @@
+// What the tray menu shows, and which of its items start a countdown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell.h"
+
+namespace inkveil {
+
+inline constexpr std::string_view kStartTimerId = "start_timer";
+inline constexpr std::string_view kTimerPauseId = "timer_pause";
+inline constexpr std::string_view kTimerResetId = "timer_reset";
+inline constexpr std::string_view kCursorHighlightToggleId = "cursor_highlight_toggle";
+inline constexpr std::string_view kCursorCircleToggleId = "cursor_circle_toggle";
+inline constexpr std::string_view kToggleId = "toggle";
+inline constexpr std::string_view kShortcutsId = "shortcuts";
+inline constexpr std::string_view kInstructionId = "instruction";
+inline constexpr std::string_view kSettingsId = "settings";
+inline constexpr std::string_view kQuitId = "quit";
+
+inline constexpr std::string_view kPauseTimerText = "Pause Timer";
+inline constexpr std::string_view kResumeTimerText = "Resume Timer";
+
+// The preset of a "Start Timer" submenu item, in seconds; nullopt for any other id.
+std::optional<std::int64_t> timer_menu_seconds(std::string_view id);
+
+// The whole menu, top to bottom, in its idle state.
+std::vector<platform::MenuItem> tray_menu_description();
+
+}  // namespace inkveil

@@ -1,0 +1,81 @@
+import { setActiveTool } from "../workspace/canvas/active-tool";
+import type { useAutoNumbering } from "../workspace/markers/use-auto-numbering";
+import type { ChatStore } from "../workspace/store/chat-store";
+import type { useOverlayFlags } from "../workspace/use-overlay-flags";
+import type { usePanels } from "../workspace/use-panels";
+import type { useTransparentMode } from "../workspace/use-transparent-mode";
+import {
+  setCursorCircleHighlightColor,
+  setCursorHighlightColor,
+  toggleCursorCircleHighlight,
+  toggleCursorHighlight,
+  toggleWindowVisibility,
+} from "../workspace/window-actions";
+import { CommandPalette } from "./palette/CommandPalette";
+import type { PaletteActions } from "./palette/run-command";
+import { SettingsDialog } from "./settings/SettingsDialog";
+import { ShortcutsReference } from "./shortcuts/ShortcutsReference";
+
+interface WorkspaceOverlaysProps {
+  overlays: ReturnType<typeof useOverlayFlags>;
+  store: ChatStore;
+  panels: ReturnType<typeof usePanels>;
+  transparency: ReturnType<typeof useTransparentMode>;
+  autoNumbering: ReturnType<typeof useAutoNumbering>;
+}
+
+/** The palette, the shortcuts reference and the settings dialog of the workspace. */
+export function WorkspaceOverlays({
+  overlays,
+  store,
+  panels,
+  transparency,
+  autoNumbering,
+}: WorkspaceOverlaysProps) {
+  const paletteActions: PaletteActions = {
+    handleNewChat: store.handleNewChat,
+    handleNewPage: store.handleNewPage,
+    toggleWindowVisibility: () => void toggleWindowVisibility(),
+    toggleTransparentMode: () => void transparency.toggleTransparentMode(),
+    clearCurrentPage: () => void store.clearCurrentPage(),
+    handleToggleAutoNumbering: autoNumbering.handleToggleAutoNumbering,
+    resetAutoNumberingForPage: autoNumbering.resetAutoNumberingForPage,
+    toggleSidebar: panels.toggleSidebar,
+    toggleProperties: panels.toggleProperties,
+    openShortcuts: () => overlays.setShortcutsOpen(true),
+    setActiveTool: (tool) => setActiveTool(store.getState().canvas, tool),
+    toggleCursorHighlight: () => void toggleCursorHighlight(),
+    toggleCursorCircleHighlight: () => void toggleCursorCircleHighlight(),
+    setCursorHighlightColor: (color) => void setCursorHighlightColor(color),
+    setCursorCircleHighlightColor: (color) =>
+      void setCursorCircleHighlightColor(color),
+  };
+
+  return (
+    <>
+      <CommandPalette
+        open={overlays.paletteOpen}
+        onOpenChange={overlays.setPaletteOpen}
+        state={{
+          sidebarOpen: panels.sidebarOpen,
+          showProperties: panels.showProperties,
+          isTransparentMode: transparency.isTransparentMode,
+          isAutoNumberingEnabled: autoNumbering.isAutoNumberingEnabled,
+        }}
+        actions={paletteActions}
+      />
+      <ShortcutsReference
+        open={overlays.shortcutsOpen}
+        onClose={() => overlays.setShortcutsOpen(false)}
+      />
+      <SettingsDialog
+        open={overlays.settingsOpen}
+        onClose={() => overlays.setSettingsOpen(false)}
+        setCursorHighlightColor={(color) => void setCursorHighlightColor(color)}
+        setCursorCircleHighlightColor={(color) =>
+          void setCursorCircleHighlightColor(color)
+        }
+      />
+    </>
+  );
+}

@@ -1,0 +1,76 @@
+import "@fontsource/inter/400.css";
+import "@fontsource/inter/600.css";
+import "./CommandPalette.css";
+
+import { Command } from "cmdk";
+import { Search } from "lucide-react";
+import { commandLabel, type PaletteState } from "./command-label";
+import {
+  CATEGORY_HEADINGS,
+  CATEGORY_ORDER,
+  PALETTE_COMMANDS,
+  type PaletteCommand,
+} from "./commands";
+import { PaletteItem } from "./PaletteItem";
+import { runCommand, type PaletteActions } from "./run-command";
+
+interface CommandPaletteProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  state: PaletteState;
+  actions: PaletteActions;
+}
+
+/** Searchable list of everything the workspace can do. */
+export function CommandPalette({
+  open,
+  onOpenChange,
+  state,
+  actions,
+}: CommandPaletteProps) {
+  const run = (command: PaletteCommand) => {
+    runCommand(command, actions);
+    onOpenChange(false);
+  };
+
+  return (
+    <Command.Dialog
+      open={open}
+      onOpenChange={onOpenChange}
+      label="Inkveil command palette"
+      overlayClassName="command-palette-backdrop"
+      contentClassName="command-palette"
+    >
+      <div className="command-palette__search">
+        <Search size={16} className="command-palette__search-icon" />
+        <Command.Input
+          className="command-palette__input"
+          placeholder="Type a command..."
+        />
+      </div>
+      <Command.List className="command-palette__list">
+        <Command.Empty className="command-palette__empty">
+          No commands found.
+        </Command.Empty>
+        {CATEGORY_ORDER.map((category) => (
+          <Command.Group
+            key={category}
+            heading={CATEGORY_HEADINGS[category]}
+            className="command-palette__group"
+          >
+            {PALETTE_COMMANDS.filter((c) => c.category === category).map(
+              (command) => (
+                <PaletteItem
+                  key={command.id}
+                  command={command}
+                  label={commandLabel(command, state)}
+                  onRun={run}
+                />
+              ),
+            )}
+          </Command.Group>
+        ))}
+      </Command.List>
+    </Command.Dialog>
+  );
+}

@@ -1,0 +1,272 @@
+import {
+  ArrowRight,
+  Circle,
+  Eraser,
+  EyeOff,
+  Highlighter,
+  Image,
+  Layers,
+  MousePointer2,
+  PanelLeft,
+  PenLine,
+  Pilcrow,
+  Plus,
+  RectangleHorizontal,
+  RotateCcw,
+  Shapes,
+  SlidersHorizontal,
+  Trash2,
+  Waypoints,
+  type LucideIcon,
+} from "lucide-react";
+
+export type CommandCategory = "actions" | "view" | "tools";
+
+export interface PaletteCommand {
+  id: string;
+  label: string;
+  category: CommandCategory;
+  icon: LucideIcon;
+  /** Display only; the palette binds no keys. */
+  shortcut?: string;
+  toolType?: string;
+  keywords: string;
+}
+
+export const CATEGORY_HEADINGS: Record<CommandCategory, string> = {
+  actions: "Actions",
+  view: "View",
+  tools: "Tools",
+};
+
+export const CATEGORY_ORDER: readonly CommandCategory[] = [
+  "actions",
+  "view",
+  "tools",
+];
+
+// The order here is the order within each group.
+export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
+  {
+    id: "new-chat",
+    label: "New chat",
+    category: "actions",
+    icon: Plus,
+    keywords: "create chat",
+  },
+  {
+    id: "new-page",
+    label: "New page",
+    category: "actions",
+    icon: Plus,
+    keywords: "create page",
+  },
+  {
+    id: "toggle-window-visibility",
+    label: "Hide window",
+    category: "actions",
+    icon: EyeOff,
+    shortcut: "Ctrl+Shift+D",
+    keywords: "hide show window",
+  },
+  {
+    id: "toggle-transparency",
+    label: "Enable transparency",
+    category: "actions",
+    icon: Layers,
+    shortcut: "Ctrl+T",
+    keywords: "transparent opacity",
+  },
+  {
+    id: "clear-canvas",
+    label: "Clear canvas",
+    category: "actions",
+    icon: Trash2,
+    shortcut: "Ctrl+Shift+T",
+    keywords: "erase reset canvas",
+  },
+  {
+    id: "toggle-auto-numbering",
+    label: "Enable auto numbering",
+    category: "actions",
+    icon: Circle,
+    keywords: "number markers",
+  },
+  {
+    id: "reset-auto-numbering",
+    label: "Reset auto numbering",
+    category: "actions",
+    icon: RotateCcw,
+    keywords: "reset marker number",
+  },
+  {
+    id: "toggle-sidebar",
+    label: "Open sidebar",
+    category: "view",
+    icon: PanelLeft,
+    keywords: "open close sidebar",
+  },
+  {
+    id: "toggle-properties",
+    label: "Show properties panel",
+    category: "view",
+    icon: SlidersHorizontal,
+    keywords: "open close properties",
+  },
+  {
+    id: "show-shortcuts",
+    label: "Show keyboard shortcuts",
+    category: "view",
+    icon: Waypoints,
+    shortcut: "Ctrl+Shift+?",
+    keywords: "help shortcuts",
+  },
+  {
+    id: "tool-selection",
+    label: "Tool: Selection",
+    category: "tools",
+    icon: MousePointer2,
+    shortcut: "S",
+    toolType: "selection",
+    keywords: "select pointer",
+  },
+  {
+    id: "tool-rectangle",
+    label: "Tool: Rectangle",
+    category: "tools",
+    icon: RectangleHorizontal,
+    shortcut: "R",
+    toolType: "rectangle",
+    keywords: "shape rectangle",
+  },
+  {
+    id: "tool-draw",
+    label: "Tool: Draw",
+    category: "tools",
+    icon: PenLine,
+    shortcut: "D",
+    toolType: "freedraw",
+    keywords: "pencil free draw",
+  },
+  {
+    id: "tool-text",
+    label: "Tool: Text",
+    category: "tools",
+    icon: Pilcrow,
+    shortcut: "T",
+    toolType: "text",
+    keywords: "add text",
+  },
+  {
+    id: "tool-eraser",
+    label: "Tool: Eraser",
+    category: "tools",
+    icon: Eraser,
+    shortcut: "K",
+    toolType: "eraser",
+    keywords: "erase delete",
+  },
+  {
+    id: "tool-arrow",
+    label: "Tool: Arrow",
+    category: "tools",
+    icon: ArrowRight,
+    shortcut: "A",
+    toolType: "arrow",
+    keywords: "arrow connector",
+  },
+  {
+    id: "tool-line",
+    label: "Tool: Line",
+    category: "tools",
+    icon: Waypoints,
+    shortcut: "L",
+    toolType: "line",
+    keywords: "line segment",
+  },
+  {
+    id: "tool-ellipse",
+    label: "Tool: Ellipse",
+    category: "tools",
+    icon: Shapes,
+    shortcut: "O",
+    toolType: "ellipse",
+    keywords: "circle ellipse",
+  },
+  {
+    id: "tool-diamond",
+    label: "Tool: Diamond",
+    category: "tools",
+    icon: Shapes,
+    shortcut: "D",
+    toolType: "diamond",
+    keywords: "diamond rhombus",
+  },
+  {
+    id: "tool-image",
+    label: "Tool: Image",
+    category: "tools",
+    icon: Image,
+    shortcut: "I",
+    toolType: "image",
+    keywords: "image import",
+  },
+  {
+    id: "cursor-highlight-toggle",
+    label: "Cursor highlight: Toggle",
+    category: "tools",
+    icon: Highlighter,
+    shortcut: "Ctrl+Shift+C",
+    keywords: "cursor spotlight",
+  },
+  {
+    id: "cursor-color-green",
+    label: "Cursor color: Green",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor green",
+  },
+  {
+    id: "cursor-color-yellow",
+    label: "Cursor color: Yellow",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor yellow",
+  },
+  {
+    id: "cursor-color-red",
+    label: "Cursor color: Red",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor red",
+  },
+  {
+    id: "cursor-circle-highlight-toggle",
+    label: "Circle highlight: Toggle",
+    category: "tools",
+    icon: Highlighter,
+    shortcut: "Ctrl+Shift+X",
+    keywords: "cursor circle spotlight",
+  },
+  {
+    id: "cursor-circle-color-green",
+    label: "Circle color: Green",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor circle green",
+  },
+  {
+    id: "cursor-circle-color-yellow",
+    label: "Circle color: Yellow",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor circle yellow",
+  },
+  {
+    id: "cursor-circle-color-red",
+    label: "Circle color: Red",
+    category: "tools",
+    icon: Circle,
+    keywords: "cursor circle red",
+  },
+];

@@ -1,0 +1,56 @@
+import { HIGHLIGHT_COLORS } from "./highlight-colors";
+import type { PaletteCommand } from "./commands";
+
+/** The workspace operations the entries run. Results are not awaited. */
+export interface PaletteActions {
+  handleNewChat: () => void;
+  handleNewPage: () => void;
+  toggleWindowVisibility: () => void;
+  toggleTransparentMode: () => void;
+  clearCurrentPage: () => void;
+  handleToggleAutoNumbering: () => void;
+  resetAutoNumberingForPage: () => void;
+  toggleSidebar: () => void;
+  toggleProperties: () => void;
+  openShortcuts: () => void;
+  setActiveTool: (toolType: string) => void;
+  toggleCursorHighlight: () => void;
+  toggleCursorCircleHighlight: () => void;
+  setCursorHighlightColor: (color: string) => void;
+  setCursorCircleHighlightColor: (color: string) => void;
+}
+
+const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
+  "new-chat": (a) => a.handleNewChat(),
+  "new-page": (a) => a.handleNewPage(),
+  "toggle-window-visibility": (a) => a.toggleWindowVisibility(),
+  "toggle-transparency": (a) => a.toggleTransparentMode(),
+  "clear-canvas": (a) => a.clearCurrentPage(),
+  "toggle-auto-numbering": (a) => a.handleToggleAutoNumbering(),
+  "reset-auto-numbering": (a) => a.resetAutoNumberingForPage(),
+  "toggle-sidebar": (a) => a.toggleSidebar(),
+  "toggle-properties": (a) => a.toggleProperties(),
+  "show-shortcuts": (a) => a.openShortcuts(),
+  "cursor-highlight-toggle": (a) => a.toggleCursorHighlight(),
+  "cursor-circle-highlight-toggle": (a) => a.toggleCursorCircleHighlight(),
+  "cursor-color-green": (a) =>
+    a.setCursorHighlightColor(HIGHLIGHT_COLORS.green),
+  "cursor-color-yellow": (a) =>
+    a.setCursorHighlightColor(HIGHLIGHT_COLORS.yellow),
+  "cursor-color-red": (a) => a.setCursorHighlightColor(HIGHLIGHT_COLORS.red),
+  "cursor-circle-color-green": (a) =>
+    a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.green),
+  "cursor-circle-color-yellow": (a) =>
+    a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.yellow),
+  "cursor-circle-color-red": (a) =>
+    a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.red),
+};
+
+/** Starts the entry's operation: its tool if it has one, else the one for its id. */
+export function runCommand(
+  command: PaletteCommand,
+  actions: PaletteActions,
+): void {
+  if (command.toolType) actions.setActiveTool(command.toolType);
+  else OPERATIONS[command.id]?.(actions);
+}

@@ -1,0 +1,149 @@
+import {
+  CANVAS_ANCHOR,
+  CLEAR_ANCHOR,
+  HIDE_ANCHOR,
+  TRANSPARENCY_ANCHOR,
+} from "./tour-anchors";
+
+export type TourStepRow = {
+  title: string;
+  description: string;
+} & (
+  | { kind: "over" }
+  | { kind: "anchor"; anchor: string }
+  | { kind: "tool"; tool: string }
+  | { kind: "panel" }
+);
+
+export const TOUR_STEP_TABLE: readonly TourStepRow[] = [
+  {
+    kind: "over",
+    title: "Welcome to Inkveil",
+    description:
+      "This quick tour shows the core controls so you can start drawing right away.",
+  },
+  {
+    kind: "anchor",
+    anchor: CANVAS_ANCHOR,
+    title: "Your drawing canvas",
+    description:
+      "This is your transparent Inkveil canvas. Start sketching here as soon as the tour ends.",
+  },
+  {
+    kind: "tool",
+    tool: "selection",
+    title: "Select and move",
+    description:
+      "Use the selection tool to move, resize, and adjust elements already on the canvas.",
+  },
+  {
+    kind: "tool",
+    tool: "rectangle",
+    title: "Draw rectangles",
+    description:
+      "Pick rectangle when you want quick boxes, cards, and layout blocks.",
+  },
+  {
+    kind: "tool",
+    tool: "diamond",
+    title: "Draw diamonds",
+    description:
+      "Use diamond for decisions, flowchart steps, and shapes that need extra emphasis.",
+  },
+  {
+    kind: "tool",
+    tool: "ellipse",
+    title: "Draw ellipses",
+    description:
+      "Pick ellipse for circles, rounded callouts, and soft visual groupings.",
+  },
+  {
+    kind: "tool",
+    tool: "arrow",
+    title: "Connect with arrows",
+    description:
+      "Use arrows to point things out and show direction between ideas on the canvas.",
+  },
+  {
+    kind: "tool",
+    tool: "line",
+    title: "Draw lines",
+    description:
+      "Use straight lines for dividers, connectors, and simple structure guides.",
+  },
+  {
+    kind: "tool",
+    tool: "freedraw",
+    title: "Freehand sketch",
+    description:
+      "Use draw for fast pen-style sketching, annotations, and rough ideas.",
+  },
+  {
+    kind: "tool",
+    tool: "text",
+    title: "Add text",
+    description:
+      "Use text to label ideas, add notes, or turn sketches into clear callouts.",
+  },
+  {
+    kind: "tool",
+    tool: "image",
+    title: "Insert images",
+    description:
+      "Add screenshots, references, or visual assets directly onto the canvas.",
+  },
+  {
+    kind: "tool",
+    tool: "eraser",
+    title: "Erase elements",
+    description:
+      "Use the eraser to quickly remove strokes and shapes you no longer need.",
+  },
+  {
+    kind: "tool",
+    tool: "hand",
+    title: "Pan the canvas",
+    description:
+      "Use the hand tool to move around large drawings without changing your content.",
+  },
+  {
+    kind: "tool",
+    tool: "lock",
+    title: "Keep a tool active",
+    description:
+      "Turn on lock when you want to keep drawing with the same tool again and again.",
+  },
+  {
+    kind: "panel",
+    title: "Edit element properties",
+    description:
+      "Use this panel to adjust stroke, background, opacity, and layer order for the selected shape.",
+  },
+  {
+    kind: "anchor",
+    anchor: HIDE_ANCHOR,
+    title: "Hide the app",
+    description:
+      "Use this control or the global shortcut Ctrl+Shift+D to hide Inkveil and bring it back later.",
+  },
+  {
+    kind: "anchor",
+    anchor: TRANSPARENCY_ANCHOR,
+    title: "Toggle transparency",
+    description:
+      "Switch between a fully transparent canvas and a dark transparent background while you draw.",
+  },
+  {
+    kind: "anchor",
+    anchor: CLEAR_ANCHOR,
+    title: "Clear the current page",
+    description:
+      "This clears only the active page and always asks for confirmation before removing your drawing.",
+  },
+  {
+    kind: "over",
+    title: "You are ready",
+    description:
+      "Replay this tour from the tray menu item Show Instruction. Use Ctrl+Shift+? any time to open the keyboard shortcuts modal.",
+  },
+];

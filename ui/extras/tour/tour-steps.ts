@@ -1,0 +1,42 @@
+import type { DriveStep } from "driver.js";
+import { placeToolbarProxy } from "./toolbar-proxy";
+import { PROPERTIES_ANCHOR, isShown, toolSelector } from "./tour-anchors";
+import { TOUR_STEP_TABLE, type TourStepRow } from "./tour-step-table";
+
+function toDriveStep(row: TourStepRow): DriveStep {
+  const popover = { title: row.title, description: row.description };
+  switch (row.kind) {
+    case "over":
+      // No element: the library centres the popover on the screen.
+      return { popover: { ...popover, align: "center" } };
+    case "tool":
+      return {
+        element: () => placeToolbarProxy(row.tool),
+        disableActiveInteraction: true,
+        popover: { ...popover, side: "bottom", align: "center" },
+      };
+    case "panel":
+      return {
+        element: PROPERTIES_ANCHOR,
+        disableActiveInteraction: true,
+        popover: { ...popover, side: "right", align: "start" },
+      };
+    case "anchor":
+      return {
+        element: row.anchor,
+        disableActiveInteraction: true,
+        popover: { ...popover, side: "bottom", align: "center" },
+      };
+  }
+}
+
+/** The tour's steps, leaving out tools and the panel that are not on screen. */
+export function buildTourSteps(
+  shown: (selector: string) => boolean = isShown,
+): DriveStep[] {
+  return TOUR_STEP_TABLE.filter((row) => {
+    if (row.kind === "tool") return shown(toolSelector(row.tool));
+    if (row.kind === "panel") return shown(PROPERTIES_ANCHOR);
+    return true;
+  }).map(toDriveStep);
+}

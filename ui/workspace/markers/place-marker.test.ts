@@ -1,0 +1,85 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ChatStore, findActivePage } from "../store/chat-store";
+import {
+  fakeCanvas,
+  storedChat,
+  storedChats,
+  storedPage,
+} from "../store/test-support";
+import { placeMarker } from "./place-marker";
+
+beforeEach(() => localStorage.clear());
+afterEach(() => vi.restoreAllMocks());
+
+/** A started store showing stored page p (with these fields) on a fake canvas. */
+function showing(fields: Parameters<typeof storedPage>[1], scene: unknown[]) {
+  localStorage.setItem(
+    "excalidraw_chats",
+    JSON.stringify([
+      storedChat("c", [storedPage("p", fields), storedPage("q")]),
+    ]),
+  );
+  const store = new ChatStore();
+  store.start();
+  store.handleSelectChat("c");
+  const canvas = fakeCanvas(scene);
+  store.setCanvas(canvas);
+  return { store, canvas };
+}
+
+const groupId = () => "g";
+
+/** Stored chat c's pages, as written to storage. */
+const storedPages = () => storedChats().find((c) => c.id === "c")!.pages;
+
+describe("placing a marker", () => {
+  it("appends the marker to the scene and stores the page with its counter moved on", async () => {
+    const { store, canvas } = showing({ nextAutoNumber: 9 }, [{ id: "s" }]);
+    expect(
+      await placeMarker(store, canvas, { clientX: 50, clientY: 60 }, groupId),
+    ).toBe(true);
+
+    const [[scene]] = canvas.updateScene.mock.calls as [[{ elements: any[] }]];
+    expect(scene.elements.map((e) => e.id ?? e.type)).toEqual([
+      "s",
+      "ellipse",
+      "ellipse",
+    ]);
+    expect(scene.elements[2]).toMatchObject({ x: 30, y: 40 });
+    expect(scene.elements[2].label).toMatchObject({ text: "9", fontSize: 17 });
+
+    const stored = storedPages()[0]!;
+    expect(stored.id).toBe("p");
+    expect(stored.nextAutoNumber).toBe(10);
+    expect(stored.elements).toEqual(scene.elements);
+  });
+
+  it.each([
+    ["missing", undefined],
+    ["not a number", "7"],
+    ["zero", 0],
+  ])("a counter that is %s counts as 1", async (_name, stored) => {
+    const { store, canvas } = showing(
+      { nextAutoNumber: stored as unknown as number },
+      [],
+    );
+    await placeMarker(store, canvas, { clientX: 0, clientY: 0 }, groupId);
+    const [[scene]] = canvas.updateScene.mock.calls as [[{ elements: any[] }]];
+    expect(scene.elements[1].label.text).toBe("1");
+    expect(findActivePage(store.getState())?.nextAutoNumber).toBe(2);
+  });
+
+  it("a release whose page was left before the marker was made places nothing", async () => {
+    const { store, canvas } = showing({}, []);
+    const placing = placeMarker(
+      store,
+      canvas,
+      { clientX: 0, clientY: 0 },
+      groupId,
+    );
+    store.handleSelectPage("q");
+    expect(await placing).toBe(false);
+    expect(canvas.updateScene).not.toHaveBeenCalled();
+    expect(storedPages().map((p) => p.nextAutoNumber)).toEqual([1, 1]);
+  });
+});
