@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "platform/gtk/app_indicator_tray.h"
 
 #include "shell/app_context.h"
@@ -42,8 +41,6 @@ platform::Status AppIndicatorTray::remove_title() {
 }
 
 platform::Status AppIndicatorTray::set_icon(const platform::Image& icon) {
-  auto t0 = g_get_monotonic_time();
-  struct P { gint64 t0; ~P() { fprintf(stderr, "TIMING set_icon %.1f\n", (g_get_monotonic_time() - t0) / 1000.0); } } p{t0};
   auto name = files_.name_for(icon);
   if (!name) return std::unexpected(name.error());
   const std::string description(kProductName);

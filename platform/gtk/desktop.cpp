@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "platform/gtk/desktop.h"
 
 #include <algorithm>
@@ -140,10 +139,7 @@ void GtkDesktop::beep() { gdk_display_beep(gdk_display_get_default()); }
 
 platform::Result<std::unique_ptr<platform::Process>> GtkDesktop::spawn(
     const std::vector<std::string>& argv) {
-  auto t0 = g_get_monotonic_time();
-  auto r = spawn_in_own_group(argv);
-  fprintf(stderr, "TIMING spawn %.1f\n", (g_get_monotonic_time() - t0) / 1000.0);
-  return r;
+  return spawn_in_own_group(argv);
 }
 
 std::optional<std::filesystem::path> GtkDesktop::find_program(std::string_view name) const {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace inkveil::gtk {
 
@@ -57,7 +56,6 @@ gboolean LoopMonitor::prepare(GSource* source, gint* timeout) {
     const std::chrono::microseconds waited{done.cpu_wait_us - monitor.polled_.cpu_wait_us};
     monitor.worst_.busy_wall = std::max(monitor.worst_.busy_wall, wall);
     monitor.worst_.busy = std::max(monitor.worst_.busy, wall - waited);
-    if ((wall - waited).count() > 10000) fprintf(stderr, "TIMING busy %.1f (wall %.1f) at %lld\n", (wall - waited).count() / 1000.0, wall.count() / 1000.0, (long long)(monitor.polled_.wall_us / 1000));
   }
   *timeout = -1;
   return FALSE;

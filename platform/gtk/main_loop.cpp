@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "platform/gtk/main_loop.h"
 
 #include <glib.h>
@@ -25,10 +24,7 @@ using Work = std::function<void()>;
 gboolean run_tick(gpointer data) {
   // A local reference keeps the callback alive while the tick destroys its own handle.
   const TickerRef ticker = *static_cast<TickerRef*>(data);
-  auto t0 = g_get_monotonic_time();
   if (!ticker->cancelled) ticker->tick();
-  auto d = (g_get_monotonic_time() - t0) / 1000.0;
-  if (d > 3) fprintf(stderr, "TIMING tick %.1f ms at %lld\n", d, (long long)(t0 / 1000));
   return ticker->cancelled ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 

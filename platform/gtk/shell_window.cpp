@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "platform/gtk/shell_window.h"
 
 #include <algorithm>
@@ -132,9 +131,7 @@ platform::Result<bool> ShellWindow::is_visible() const {
 
 platform::Status ShellWindow::show() {
   if (auto ok = require_alive(); !ok) return ok;
-  auto t0 = g_get_monotonic_time();
   gtk_widget_show_all(window_.get());
-  fprintf(stderr, "TIMING show_all %s %.1f\n", config_.label.c_str(), (g_get_monotonic_time() - t0) / 1000.0);
   // A popup that took the focus would take the keyboard from the overlay.
   if (config_.focus_on_show && !config_.popup) {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));

@@ -1,7 +1,7 @@
 // The four windows as the X server and the pages see them.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { App, LABELS, xWindowsWithRole, rootPixel, waitFor } from "./support/app.mjs";
+import { App, LABELS, xWindowsWithRole, rootPixel, skipTour, waitFor } from "./support/app.mjs";
 
 describe("start-up windows", () => {
   let app;
@@ -50,6 +50,7 @@ describe("start-up windows", () => {
 
   test("the desktop shows through the overlay until the page tints it", async () => {
     const [x, y] = [640, 600];
+    await skipTour(app);
     await app.invoke("main", "toggle_window_visibility");
     await waitFor("overlay hidden", async () => !(await app.state("main")).mapped);
     const desktop = await rootPixel(x, y);

@@ -185,3 +185,19 @@ export async function rootPixel(x, y) {
 }
 
 export { run };
+
+const CANVAS_READY =
+  "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
+
+// A first start runs the guided tour, which dims the screen; marks it done and reloads once.
+export async function skipTour(app) {
+  await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+  await app.eval(
+    "main",
+    `localStorage.setItem("inkveil_tutorial_completed", "true");
+     window.__beforeReload = true; location.reload(); return null;`,
+  );
+  await waitFor("the reloaded canvas", () =>
+    app.eval("main", `if (window.__beforeReload) return false; ${CANVAS_READY}`),
+  );
+}
