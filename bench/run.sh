@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time and memory of the real app, and the main loop's worst delay while a countdown
-# ends (run on a display; `make bench` provides one).
+# Start-up time and memory of the real app, and how long a countdown's end holds up its main
+# loop (run on a display with a session bus of its own; `make bench` provides both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=$(realpath "${1:-build/inkveil}")
-INKVEIL_BIN=$bin node bench/startup.mjs
-# A private session bus: the silent notification daemon must own the name there.
-INKVEIL_BIN=$bin dbus-run-session -- node bench/finish_latency.mjs
+export INKVEIL_BIN=${1:-build/inkveil}
+node bench/startup.mjs
+node bench/finish_latency.mjs
