@@ -5,7 +5,7 @@
 // is the machine's, not the app's; the wall-clock figure is printed beside it). Runs on a session
 // bus of its own (bench/run.sh), where the silent daemon can own the notification service's name.
 import { resolve } from "node:path";
-import { App, waitFor } from "../tests/e2e/support/app.mjs";
+import { App } from "../tests/e2e/support/app.mjs";
 import { startSilentNotifications } from "../tests/e2e/support/desktop.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
@@ -34,10 +34,12 @@ try {
 
     const answer = await app.invoke("main", "start_timer", { seconds: COUNTDOWN_SECONDS });
     if (!answer.ok) throw new Error(`start_timer: ${answer.error}`);
-    await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
+    // Only the daemon is watched meanwhile: the window-state request makes X round trips on
+    // the main loop, which would be counted against the finish.
     await daemon.next((line) => line.notify >= run, "the notification call to reach the daemon");
     await pause(WATCH_AFTER_FINISH_MS);
     finish.push(await worstBusy(app, { reset: true }));
+    if (!(await app.state("timer-toast")).mapped) throw new Error("the toast did not show");
     await app.invoke("timer-toast", "hide_timer_toast");
   }
 } finally {

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { App, waitFor, run } from "./support/app.mjs";
 import {
   childrenOf,
@@ -18,6 +19,7 @@ import {
 } from "./support/desktop.mjs";
 
 const SOUND = "/usr/share/sounds/freedesktop/stereo/complete.oga";
+const ICON_ASSET = fileURLToPath(new URL("../../assets/icons/32x32.png", import.meta.url));
 
 // A stand-in for paplay, first on the app's PATH: logs what it was asked to play, then plays
 // "silence" long enough to be caught running.
@@ -49,6 +51,12 @@ async function playerGroup(app) {
 async function imageSize(file) {
   const { stdout } = await run("identify", ["-format", "%wx%h", file]);
   return stdout;
+}
+
+// How many pixels differ between two images, alpha included.
+async function differingPixels(a, b) {
+  const result = await run("compare", ["-metric", "AE", a, b, "null:"]).catch((error) => error);
+  return Number(result.stderr.trim());
 }
 
 const timerEntries = async (tray) => {
@@ -139,12 +147,19 @@ describe("the tray over D-Bus", () => {
   test("a countdown from the page ends with label, icon beat, notification, toast and sound; dismissing stops them", async () => {
     const base = await tray.property("IconName");
     const themePath = await tray.property("IconThemePath");
-    assert.equal(await imageSize(join(themePath, `${base}.png`)), "32x32", "the base icon file");
+    assert.equal(
+      await differingPixels(join(themePath, `${base}.png`), ICON_ASSET),
+      0,
+      "the tray shows the embedded icon, every pixel and its alpha unchanged",
+    );
     const labels = await LabelWatch.start(tray);
     const icons = new PropertyTrail(tray, "IconName");
     try {
       assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 2 }), { ok: true, value: null });
       await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
+      // The tray says nothing of where its icon is: under the work area's top-right corner.
+      const toast = await app.state("timer-toast");
+      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [1280 - 320 - 12, 12, 320, 160]);
       await waitFor("the toast's page", () =>
         app.eval("timer-toast", "return document.body.innerText.includes(\"Time's up\")"),
       );
