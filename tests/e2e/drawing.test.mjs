@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, waitFor, run } from "./support/app.mjs";
+import { App, skipTour, waitFor, run } from "./support/app.mjs";
 
 const CANVAS_READY =
   "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
@@ -16,23 +16,6 @@ async function storedChats(app) {
               active: localStorage.getItem("excalidraw_active_chat"),
               backup: localStorage.getItem("excalidraw_chats_unreadable_backup") };`,
   );
-}
-
-// The first start walks the user through a tour; these tests draw straight away.
-async function readyToDraw(app) {
-  await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
-  const touring = await app.eval(
-    "main",
-    `const done = localStorage.getItem("inkveil_tutorial_completed") === "true";
-     localStorage.setItem("inkveil_tutorial_completed", "true");
-     return !done;`,
-  );
-  if (touring) {
-    await app.eval("main", "window.__beforeReload = true; location.reload(); return null;");
-    await waitFor("the reloaded canvas", () =>
-      app.eval("main", `if (window.__beforeReload) return false; ${CANVAS_READY}`),
-    );
-  }
 }
 
 // A real pointer stroke across the middle of the overlay, seen on screen.
@@ -62,7 +45,7 @@ describe("drawing on the overlay", () => {
     try {
       let app = await App.start({ dataHome });
       try {
-        await readyToDraw(app);
+        await skipTour(app);
         await drawStroke();
       } finally {
         // Stop at once: the shell must have the page save before it exits.
@@ -96,7 +79,7 @@ describe("drawing on the overlay", () => {
     const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
     try {
       let app = await App.start({ dataHome });
-      await readyToDraw(app);
+      await skipTour(app);
       // Plant the broken text and keep this page from writing over it on its way out.
       await app.eval(
         "main",
@@ -134,7 +117,7 @@ describe("drawing on the overlay", () => {
   test("Ctrl+T dims the desktop and clears it again; Ctrl+Shift+T asks natively first", async () => {
     const app = await App.start();
     try {
-      await readyToDraw(app);
+      await skipTour(app);
       await focusOverlay(app);
       await run("xdotool", ["key", "ctrl+t"]);
       await waitFor("a dimmed overlay", async () => (await app.state("main")).window_background.join() === "0,0,0,204");

@@ -4,11 +4,9 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { App, waitFor, run } from "./support/app.mjs";
+import { App, skipTour, waitFor, run } from "./support/app.mjs";
 import { focusNothing, startTrayWatcher, trayItemOf } from "./support/desktop.mjs";
 
-const CANVAS_READY =
-  "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
 const shown = (testId) => `return !!document.querySelector('[data-testid="${testId}"]')`;
 
 describe("workspace extras", () => {
@@ -20,15 +18,7 @@ describe("workspace extras", () => {
     app = await App.start();
     tray = await trayItemOf(watcher, app);
     // A first start runs the tour; these checks start from a settled workspace.
-    await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
-    await app.eval(
-      "main",
-      `localStorage.setItem("inkveil_tutorial_completed", "true");
-       window.__beforeReload = true; location.reload(); return null;`,
-    );
-    await waitFor("the reloaded canvas", () =>
-      app.eval("main", `if (window.__beforeReload) return false; ${CANVAS_READY}`),
-    );
+    await skipTour(app);
   });
   after(async () => {
     await app?.dispose();
