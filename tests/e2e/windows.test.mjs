@@ -56,7 +56,20 @@ describe("start-up windows", () => {
     const desktop = await rootPixel(x, y);
     await app.invoke("main", "toggle_window_visibility");
     await waitFor("overlay shown", async () => (await app.state("main")).mapped);
-    assert.deepEqual(await rootPixel(x, y), desktop, "a clear overlay shows the desktop unchanged");
+    // A re-mapped window may take a frame or two to composite; what it settles on must be the desktop.
+    await waitFor(
+      "a clear overlay showing the desktop unchanged",
+      async () => {
+        const seen = await rootPixel(x, y);
+        if (seen.join() === desktop.join()) return true;
+        const under = await app.eval(
+          "main",
+          `const e = document.elementFromPoint(${x}, ${y}); return e ? e.tagName + "." + e.className : null`,
+        );
+        throw new Error(`pixel ${seen} over ${under}, desktop ${desktop}`);
+      },
+      { timeout: 5000 },
+    );
 
     const tinted = await app.invoke("main", "set_window_opacity", { opacity: 1, r: 255, g: 0, b: 0 });
     assert.deepEqual(tinted, { ok: true, value: null });
