@@ -8,12 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace inkveil::platform {
 
@@ -66,6 +65,8 @@ class Window {
                            std::function<void(Result<nlohmann::json>)> answer) = 0;
   // Moves the top-left corner of the window to this spot in physical (device) pixels.
   virtual Status move_physical(int x, int y) = 0;
+  // The same in logical pixels (physical ÷ scale factor).
+  virtual Status move(int x, int y) = 0;
   // Physical pixels per logical pixel on the window's monitor; 1 when unknown.
   [[nodiscard]] virtual int scale_factor() const = 0;
 };
@@ -119,6 +120,18 @@ class Tray {
 class TimerHandle {
  public:
   virtual ~TimerHandle() = default;
+};
+
+// A point on the desktop in physical pixels, the origin at its top-left.
+struct Point {
+  int x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Pointer-motion reports while held; dropping it stops them.
+class MotionWatch {
+ public:
+  virtual ~MotionWatch() = default;
 };
 
 // A child process started in a process group of its own. Dropping the handle neither kills nor
@@ -182,6 +195,14 @@ class Desktop {
   // tick runs on the main loop every period, the first time one period from now.
   virtual std::unique_ptr<TimerHandle> repeat_every(std::chrono::milliseconds period,
                                                     std::function<void()> tick) = 0;
+
+  // Where the pointer is now.
+  [[nodiscard]] virtual Result<Point> pointer_position() const = 0;
+  // on_motion runs on the main loop after the pointer device moved, while the watch is held. It
+  // reports device motion only: a pointer warped by a program is not reported. Fails where the
+  // display cannot report motion; the caller then has to poll.
+  virtual Result<std::unique_ptr<MotionWatch>> watch_pointer_motion(
+      std::function<void()> on_motion) = 0;
 
   // An embedded PNG asset (e.g. "icons/32x32.png") decoded to RGBA.
   [[nodiscard]] virtual Result<Image> load_embedded_image(std::string_view name) const = 0;

@@ -1,6 +1,7 @@
 // The state objects created once at start-up; they live until exit.
 #pragma once
 
+#include "highlights/highlight_state.h"
 #include "shell/bridge/dispatcher.h"
 #include "shell/bridge/events.h"
 #include "tray/tray_menu_dispatch.h"
@@ -9,10 +10,16 @@
 namespace inkveil {
 
 struct AppState {
+  explicit AppState(platform::Desktop& desktop)
+      : cursor_highlight(desktop, tray.menu), cursor_circle_highlight(desktop, tray.menu) {}
+
   bridge::Dispatcher commands;
   bridge::EventHub events;
   TrayMenuActions tray_menu_actions;
-  TrayStates tray;  // last, so the countdown and the tray go first
+  TrayStates tray;
+  // After the tray, whose menu they retitle; destroyed first, their followers stop first.
+  CursorHighlightState cursor_highlight;
+  CursorCircleHighlightState cursor_circle_highlight;
 };
 
 }  // namespace inkveil

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "highlights/highlight_commands.h"
+#include "highlights/highlight_shortcut.h"
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/bridge/builtin_commands.h"
@@ -21,7 +23,8 @@ constexpr const char* kBeforeQuitScript = "return await window.__inkveilBeforeQu
 platform::Status create_auxiliary_window(platform::Desktop& desktop,
                                          const platform::WindowConfig& config, bool ignore_mouse) {
   auto window = desktop.create_window(config);
-  if (!window) return platform::fail("cannot create window " + config.label + ": " + window.error());
+  if (!window)
+    return platform::fail("cannot create window " + config.label + ": " + window.error());
   if (auto set = (*window)->set_ignore_mouse(ignore_mouse); !set) {
     return platform::fail("cannot set mouse input of window " + config.label + ": " + set.error());
   }
@@ -31,11 +34,19 @@ platform::Status create_auxiliary_window(platform::Desktop& desktop,
 }  // namespace
 
 Application::Application(platform::Desktop& desktop, ErrorSink errors)
-    : desktop_(desktop), errors_(std::move(errors)), state_(std::make_unique<AppState>()) {
+    : desktop_(desktop), errors_(std::move(errors)), state_(std::make_unique<AppState>(desktop)) {
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
   add_shell_commands(state_->commands, desktop_);
   add_timer_commands(state_->commands, tray_context());
   state_->tray_menu_actions.quit = [this] { request_quit(); };
+  for (HighlightState* highlight :
+       {static_cast<HighlightState*>(&state_->cursor_highlight),
+        static_cast<HighlightState*>(&state_->cursor_circle_highlight)}) {
+    add_highlight_commands(state_->commands, *highlight);
+    // The tray item switches at once: a menu click cannot bounce.
+    state_->tray_menu_actions.more.emplace(highlight->kind().tray_item,
+                                           [highlight] { highlight->toggle(); });
+  }
 }
 
 Application::~Application() = default;
@@ -44,7 +55,8 @@ platform::Status Application::start() {
   if (load_settings(desktop_).start_minimized) {
     if (auto* overlay = desktop_.find_window(kMainLabel)) (void)overlay->hide();
   }
-  if (auto made = create_auxiliary_window(desktop_, cursor_highlight_window_config(), true); !made) {
+  if (auto made = create_auxiliary_window(desktop_, cursor_highlight_window_config(), true);
+      !made) {
     return made;
   }
   if (auto made = create_auxiliary_window(desktop_, cursor_circle_highlight_window_config(), true);
@@ -62,8 +74,12 @@ platform::Status Application::start() {
     return built;
   }
   state_->tray.countdown_pass = start_countdown(tray_context());
-  // Last: C and X join between D and Slash once the highlights exist.
-  register_global_shortcuts(desktop_, global_shortcuts(desktop_, state_->events, {}), errors_);
+  register_global_shortcuts(
+      desktop_,
+      global_shortcuts(desktop_, state_->events,
+                       {highlight_shortcut(desktop_, state_->cursor_highlight),
+                        highlight_shortcut(desktop_, state_->cursor_circle_highlight)}),
+      errors_);
   return {};
 }
 

@@ -161,6 +161,15 @@ platform::Result<platform::Image> GtkDesktop::load_embedded_image(std::string_vi
   return load_embedded_png(name);
 }
 
+platform::Result<platform::Point> GtkDesktop::pointer_position() const {
+  return pointer_.position();
+}
+
+platform::Result<std::unique_ptr<platform::MotionWatch>> GtkDesktop::watch_pointer_motion(
+    std::function<void()> on_motion) {
+  return pointer_.watch(std::move(on_motion));
+}
+
 std::optional<platform::ScreenRect> GtkDesktop::primary_work_area() const {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return std::nullopt;

@@ -18,6 +18,7 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_handlers.h"
 #include "platform/gtk/page_scheme.h"
+#include "platform/gtk/pointer_motion.h"
 #include "platform/gtk/question_dialog.h"
 #include "platform/gtk/shell_window.h"
 #include "platform/shell.h"
@@ -60,6 +61,9 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] std::chrono::steady_clock::time_point now() const override;
   std::unique_ptr<platform::TimerHandle> repeat_every(std::chrono::milliseconds period,
                                                       std::function<void()> tick) override;
+  [[nodiscard]] platform::Result<platform::Point> pointer_position() const override;
+  platform::Result<std::unique_ptr<platform::MotionWatch>> watch_pointer_motion(
+      std::function<void()> on_motion) override;
   [[nodiscard]] platform::Result<platform::Image> load_embedded_image(
       std::string_view name) const override;
   [[nodiscard]] std::optional<platform::ScreenRect> primary_work_area() const override;
@@ -84,6 +88,7 @@ class GtkDesktop final : public platform::Desktop {
   std::list<std::unique_ptr<QuestionDialog>> dialogs_;
   DesktopNotifier notifier_;
   GlobalKeys keys_;
+  PointerMotion pointer_;
 };
 
 }  // namespace inkveil::gtk

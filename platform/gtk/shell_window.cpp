@@ -198,6 +198,12 @@ platform::Status ShellWindow::move_physical(int x, int y) {
   return {};
 }
 
+platform::Status ShellWindow::move(int x, int y) {
+  if (auto ok = require_alive(); !ok) return ok;
+  gtk_window_move(gtk_window(), x, y);
+  return {};
+}
+
 int ShellWindow::scale_factor() const {
   if (!window_) return 1;
   return std::max(1, gtk_widget_get_scale_factor(window_.get()));

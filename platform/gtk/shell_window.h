@@ -44,6 +44,7 @@ class ShellWindow final : public platform::Window {
   void call_script(const std::string& body,
                    std::function<void(platform::Result<nlohmann::json>)> answer) override;
   platform::Status move_physical(int x, int y) override;
+  platform::Status move(int x, int y) override;
   [[nodiscard]] int scale_factor() const override;
 
   // False once the toplevel is destroyed (closed by the user); every operation then fails.

@@ -85,6 +85,12 @@ platform::Status FakeWindow::move_physical(int x, int y) {
   return {};
 }
 
+platform::Status FakeWindow::move(int x, int y) {
+  if (auto ok = maybe_fail("move", std::to_string(x) + "," + std::to_string(y)); !ok) return ok;
+  logical_position_ = platform::Point{x, y};
+  return {};
+}
+
 platform::Window* FakeDesktop::find_window(std::string_view label) { return window(label); }
 
 platform::Result<platform::Window*> FakeDesktop::create_window(
@@ -93,6 +99,50 @@ platform::Result<platform::Window*> FakeDesktop::create_window(
   created_.push_back(config.label);
   journal_->push_back("create_window " + config.label);
   return &add_window(config);
+}
+
+platform::Result<platform::Point> FakeDesktop::pointer_position() const {
+  ++pointer_queries_;
+  return pointer;
+}
+
+namespace {
+
+class FakeMotionWatch final : public platform::MotionWatch {
+ public:
+  FakeMotionWatch(std::weak_ptr<std::map<int, std::function<void()>>> watchers, int id)
+      : watchers_(std::move(watchers)), id_(id) {}
+  ~FakeMotionWatch() override {
+    if (auto watchers = watchers_.lock()) watchers->erase(id_);
+  }
+
+ private:
+  std::weak_ptr<std::map<int, std::function<void()>>> watchers_;
+  int id_;
+};
+
+}  // namespace
+
+platform::Result<std::unique_ptr<platform::MotionWatch>> FakeDesktop::watch_pointer_motion(
+    std::function<void()> on_motion) {
+  if (motion_watch_error) return platform::fail(*motion_watch_error);
+  const int id = next_motion_watcher_++;
+  motion_watchers_->emplace(id, std::move(on_motion));
+  return std::make_unique<FakeMotionWatch>(motion_watchers_, id);
+}
+
+void FakeDesktop::move_pointer(platform::Point to, bool device_motion) {
+  pointer = to;
+  if (!device_motion) return;
+  // A watcher may drop its own or another watch while it runs.
+  std::vector<int> ids;
+  for (const auto& [id, watcher] : *motion_watchers_) ids.push_back(id);
+  for (const int id : ids) {
+    if (const auto it = motion_watchers_->find(id); it != motion_watchers_->end()) {
+      auto watcher = it->second;
+      watcher();
+    }
+  }
 }
 
 platform::Result<std::filesystem::path> FakeDesktop::data_dir() const {

@@ -36,6 +36,7 @@ class FakeWindow final : public platform::Window {
   void call_script(const std::string& body,
                    std::function<void(platform::Result<nlohmann::json>)> answer) override;
   platform::Status move_physical(int x, int y) override;
+  platform::Status move(int x, int y) override;
   int scale_factor() const override { return scale_; }
 
   // Operation name ("show", "hide", "focus", "is_visible", "window_background",
@@ -49,8 +50,9 @@ class FakeWindow final : public platform::Window {
   std::optional<platform::Rgba> window_background_;
   std::optional<platform::Rgba> page_background_;
   std::vector<std::string> scripts_;
-  std::vector<std::string> calls_;               // every operation, in order
-  std::optional<std::pair<int, int>> position_;  // physical pixels, once moved
+  std::vector<std::string> calls_;                   // every operation, in order
+  std::optional<std::pair<int, int>> position_;      // physical pixels, once moved
+  std::optional<platform::Point> logical_position_;  // once moved in logical pixels
   int scale_ = 1;
   struct ScriptCall {
     std::string body;
@@ -91,6 +93,9 @@ class FakeDesktop final : public platform::Desktop {
     journal_->push_back("timer " + std::to_string(period.count()) + "ms");
     return clock_.repeat_every(period, std::move(tick));
   }
+  platform::Result<platform::Point> pointer_position() const override;
+  platform::Result<std::unique_ptr<platform::MotionWatch>> watch_pointer_motion(
+      std::function<void()> on_motion) override;
   platform::Result<platform::Image> load_embedded_image(std::string_view name) const override;
   std::optional<platform::ScreenRect> primary_work_area() const override { return work_area; }
   void quit(int status) override;
@@ -100,6 +105,10 @@ class FakeDesktop final : public platform::Desktop {
   [[nodiscard]] std::size_t active_timers() const { return clock_.active_timers(); }
   // As the user pressing a registered combination (or holding it: KeyEvent::repeat).
   void press(const std::string& accelerator, platform::KeyEvent event = platform::KeyEvent::press);
+  // As the user moving the mouse: the pointer goes there and every motion watch hears of it. A
+  // program warping the pointer (device_motion false) moves it silently.
+  void move_pointer(platform::Point to, bool device_motion = true);
+  [[nodiscard]] std::size_t motion_watches() const { return motion_watchers_->size(); }
   // The tray and its menu while they exist, else null.
   FakeTray* tray() const { return tray_; }
   FakeMenu* menu() const { return menu_; }
@@ -136,8 +145,14 @@ class FakeDesktop final : public platform::Desktop {
   int beeps_ = 0;
   std::vector<std::shared_ptr<SpawnedProcess>> spawned_;
   std::optional<int> quit_status_;
+  platform::Result<platform::Point> pointer{platform::Point{}};  // what pointer_position() says
+  std::optional<std::string> motion_watch_error;                 // the display cannot report motion
+  mutable int pointer_queries_ = 0;
 
  private:
+  std::shared_ptr<std::map<int, std::function<void()>>> motion_watchers_ =
+      std::make_shared<std::map<int, std::function<void()>>>();
+  int next_motion_watcher_ = 0;
   std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
   VirtualClock clock_;
   FakeTray* tray_ = nullptr;

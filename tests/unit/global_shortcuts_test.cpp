@@ -17,8 +17,9 @@ constexpr const char* kSlash = "<Control><Shift>slash";
 
 using GlobalShortcuts = StartedApp;
 
-TEST_F(GlobalShortcuts, RegisteredLastInOrderDThenSlash) {
-  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kD, kSlash}));
+TEST_F(GlobalShortcuts, RegisteredLastInOrderDCXSlash) {
+  EXPECT_EQ(desktop.shortcuts_,
+            (std::vector<std::string>{kD, "<Control><Shift>c", "<Control><Shift>x", kSlash}));
   EXPECT_TRUE(errors.empty());
 }
 

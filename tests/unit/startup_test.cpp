@@ -83,7 +83,8 @@ TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
             (std::vector<std::string>{
                 "create_window cursor-highlight", "create_window cursor-circle-highlight",
                 "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms",
-                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>slash"}));
+                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
+                "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash"}));
   const auto* tray = desktop.tray();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});
@@ -119,7 +120,8 @@ TEST(Startup, TrayFailuresAbortTheStartAndNameTheirCause) {
 
 TEST(AppContext, NeedsThePageEntryAndCarriesThePolicy) {
   EXPECT_FALSE(build_app_context([](std::string_view) { return false; }));
-  const auto context = build_app_context([](std::string_view name) { return name == "index.html"; });
+  const auto context =
+      build_app_context([](std::string_view name) { return name == "index.html"; });
   ASSERT_TRUE(context);
   EXPECT_EQ(context->version, "0.0.27");
   EXPECT_EQ(context->main_window.label, "main");

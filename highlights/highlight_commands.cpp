@@ -1,0 +1,27 @@
+#include "highlights/highlight_commands.h"
+
+#include <string>
+
+#include "shell/bridge/args.h"
+
+namespace inkveil {
+
+using bridge::Access;
+using bridge::Call;
+using bridge::null_or_error;
+using nlohmann::json;
+
+void add_highlight_commands(bridge::Dispatcher& dispatcher, HighlightState& highlight) {
+  const auto& kind = highlight.kind();
+  dispatcher.add_sync(
+      std::string(kind.toggle_command), Access::any_window,
+      [&highlight](const Call&) { return null_or_error(highlight.toggle_window()); });
+  dispatcher.add_sync(std::string(kind.color_command), Access::any_window,
+                      [&highlight](const Call& call) -> platform::Result<json> {
+                        const auto colour = bridge::Args(call.name, call.args).string("color");
+                        if (!colour) return std::unexpected(colour.error());
+                        return null_or_error(highlight.set_color(*colour));
+                      });
+}
+
+}  // namespace inkveil

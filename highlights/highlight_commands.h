@@ -1,0 +1,11 @@
+// The page's commands that switch the highlights and set their colours.
+#pragma once
+
+#include "highlights/highlight_state.h"
+#include "shell/bridge/dispatcher.h"
+
+namespace inkveil {
+
+void add_highlight_commands(bridge::Dispatcher& dispatcher, HighlightState& highlight);
+
+}  // namespace inkveil

@@ -1,0 +1,55 @@
+#include "highlights/highlight_state.h"
+
+#include <string>
+
+#include "shell/settings.h"
+
+namespace inkveil {
+
+HighlightState::HighlightState(platform::Desktop& desktop, const HighlightKind& kind,
+                               const std::unique_ptr<platform::Menu>& menu)
+    : desktop_(desktop),
+      kind_(kind),
+      menu_(menu),
+      follower_(desktop, std::string(kind.label), kind.offset) {}
+
+bool HighlightState::flip() {
+  enabled_ = !enabled_;
+  // Placed on the pointer before it shows, so it never appears where it was left.
+  if (enabled_) {
+    follower_.start();
+  } else {
+    follower_.stop();
+  }
+  // The item follows the flag whichever way it was switched, the palette included.
+  if (menu_) {
+    (void)menu_->set_text(kind_.tray_item,
+                          std::string(enabled_ ? kind_.hide_text : kind_.show_text));
+  }
+  return enabled_;
+}
+
+void HighlightState::toggle() {
+  const bool on = flip();
+  if (auto* window = desktop_.find_window(kind_.label)) {
+    (void)(on ? window->show() : window->hide());
+  }
+}
+
+platform::Status HighlightState::toggle_window() {
+  auto* window = desktop_.find_window(kind_.label);
+  if (window == nullptr) return platform::fail(std::string(kind_.missing_window));
+  return flip() ? window->show() : window->hide();
+}
+
+platform::Status HighlightState::set_color(std::string_view colour) {
+  auto* window = desktop_.find_window(kind_.label);
+  if (window == nullptr) return platform::fail(std::string(kind_.missing_window));
+  const auto valid = validate_hex_color(colour);
+  if (!valid) return platform::fail(valid.error());
+  // Only "#" and six hex digits get here, so the colour cannot end the string literal.
+  return window->evaluate_script("window." + std::string(kind_.color_hook) + "?.('" + *valid +
+                                 "')");
+}
+
+}  // namespace inkveil
