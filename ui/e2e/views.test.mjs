@@ -42,9 +42,10 @@ function workspaceChunk() {
  * Opens the page as the window with this label and waits for its view.
  * @param {string | undefined} label
  * @param {string} testId
+ * @param {{ width: number, height: number }} [viewport] the window's inner size
  */
-async function openWindow(label, testId) {
-  const context = await browser.newContext();
+async function openWindow(label, testId, viewport) {
+  const context = await browser.newContext(viewport ? { viewport } : {});
   const page = await context.newPage();
   const watch = await watchPage(page, server.origin);
   await installStandInBridge(page, label === undefined ? {} : { label });
@@ -59,11 +60,13 @@ const windows = [
     label: "cursor-highlight",
     testId: "cursor-ring-view",
     loadsWorkspace: false,
+    viewport: { width: 110, height: 110 },
   },
   {
     label: "cursor-circle-highlight",
     testId: "circle-highlight-view",
     loadsWorkspace: false,
+    viewport: { width: 58, height: 58 },
   },
   { label: "timer-toast", testId: "timer-toast-view", loadsWorkspace: false },
   { label: "Timer-Toast", testId: "workspace-view", loadsWorkspace: true },
@@ -71,9 +74,13 @@ const windows = [
 ];
 
 describe("window views", () => {
-  for (const { label, testId, loadsWorkspace } of windows) {
+  for (const { label, testId, loadsWorkspace, viewport } of windows) {
     it(`label ${JSON.stringify(label)} mounts ${testId} alone, transparent and self-contained`, async () => {
-      const { context, page, watch } = await openWindow(label, testId);
+      const { context, page, watch } = await openWindow(
+        label,
+        testId,
+        viewport,
+      );
       try {
         const views = await page
           .locator("#root > *")
