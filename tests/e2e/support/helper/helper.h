@@ -1,5 +1,6 @@
-// Stand-ins for desktop services that the app tests need and Xvfb lacks. Each runs until killed
-// and reports on standard output, one JSON object a line; the first line says it is ready.
+// Stand-ins for desktop services that the app tests need and Xvfb lacks, and input the benchmarks
+// need. The services run until killed and report on standard output, one JSON object a line; the
+// first line says it is ready.
 #pragma once
 
 #include <string>
@@ -17,6 +18,12 @@ int run_silent_notifications();
 // Grabs the key combination (e.g. "control+shift+d") on the X root window, as another
 // application holding it would.
 int run_key_grab(const std::string& combination);
+
+// Moves the pointer `moves` times by dx pixels, one XTest relative motion every interval_ms, and
+// prints how long the window took to follow each step: {"median_ms", "p95_ms", "max_ms", "lost",
+// "moves", "window_moves"}. The window must be centred on the pointer when it starts.
+int run_follow_latency(const char* window, const char* moves, const char* interval_ms,
+                       const char* dx);
 
 // Prints one JSON line, flushed at once so that the test sees it.
 void report(const std::string& json_line);

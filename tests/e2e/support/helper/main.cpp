@@ -1,4 +1,5 @@
 // inkveil-test-helper tray-watcher | silent-notifications | grab-key <combination>
+//   | follow-latency <window-xid> <moves> <interval-ms> <dx>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,7 +21,11 @@ int main(int argc, char** argv) {
   if (command == "tray-watcher") return run_tray_watcher();
   if (command == "silent-notifications") return run_silent_notifications();
   if (command == "grab-key" && argc > 2) return run_key_grab(argv[2]);
+  if (command == "follow-latency" && argc > 5) {
+    return run_follow_latency(argv[2], argv[3], argv[4], argv[5]);
+  }
   std::cerr << "usage: " << argv[0]
-            << " tray-watcher | silent-notifications | grab-key <combination>\n";
+            << " tray-watcher | silent-notifications | grab-key <combination>\n"
+               "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n";
   return 2;
 }
