@@ -53,6 +53,37 @@ function canvasKitFonts(): Plugin {
   };
 }
 
+// The canvas kit's collaborator laser trails ask for an animation frame 60
+// times a second for as long as the canvas exists, collaborators or not: a few
+// per cent of a core while the overlay merely sits on screen. This app has no
+// collaborators, so the loop ends at the first frame that finds none (the
+// local laser trail runs its own loop, which ends by itself).
+function canvasKitIdleFrames(): Plugin {
+  const collabFrame = /onFrame\(\)\s*\{\s*this\.updateCollabTrails\(\);?\s*\}/;
+  return {
+    name: "inkveil-canvas-kit-idle-frames",
+    transform(code, id) {
+      if (!id.includes("/@excalidraw/excalidraw/dist/")) return null;
+      if (
+        !code.includes("updateCollabTrails(){") &&
+        !code.includes("updateCollabTrails() {")
+      ) {
+        return null;
+      }
+      const patched = code.replace(
+        collabFrame,
+        "onFrame(){this.updateCollabTrails();return this.app.state.collaborators.size===0&&this.collabTrails.size===0}",
+      );
+      if (patched === code) {
+        this.error(
+          "the canvas kit's collaborator trail loop moved; update this plugin",
+        );
+      }
+      return { code: patched, map: null };
+    },
+  };
+}
+
 // The update check's build settings, passed by the native build; these
 // defaults match its own.
 function buildSettings(): Record<string, string> {
@@ -78,7 +109,7 @@ function buildSettings(): Record<string, string> {
 export default defineConfig({
   base: "/",
   publicDir: "../assets",
-  plugins: [react(), canvasKitFonts()],
+  plugins: [react(), canvasKitFonts(), canvasKitIdleFrames()],
   define: buildSettings(),
   build: {
     outDir: "dist",
