@@ -25,10 +25,10 @@ after(async () => {
  */
 async function waitForQuiet(page) {
   const end = Date.now() + DEADLINE_MS;
-  let before = await page.evaluate(() => window.__frames);
+  let before = await page.evaluate(() => /** @type {any} */ (window).__frames);
   for (;;) {
     await sleep(QUIET_MS);
-    const now = await page.evaluate(() => window.__frames);
+    const now = await page.evaluate(() => /** @type {any} */ (window).__frames);
     if (now === before) return;
     if (Date.now() > end) {
       assert.fail(
@@ -45,10 +45,11 @@ describe("an idle overlay", () => {
     try {
       // Counted from the page's first script on.
       await page.addInitScript(() => {
-        window.__frames = 0;
+        const w = /** @type {any} */ (window);
+        w.__frames = 0;
         const request = window.requestAnimationFrame.bind(window);
         window.requestAnimationFrame = (callback) => {
-          window.__frames += 1;
+          w.__frames += 1;
           return request(callback);
         };
       });
