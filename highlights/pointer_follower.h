@@ -12,8 +12,10 @@ namespace inkveil {
 
 // One follow cycle; at most one move per cycle, so about 60 moves a second.
 inline constexpr std::chrono::milliseconds kFollowCycle{16};
-// While the pointer rests and motion is reported, how often a warped pointer is looked for.
-inline constexpr std::chrono::milliseconds kRestingPoll{250};
+// While the pointer rests and motion is reported, how often a pointer warped by a program (which
+// reports no motion) is looked for: rare enough to cost next to nothing, and a ring left behind
+// by a warp catches up within a second.
+inline constexpr std::chrono::milliseconds kRestingPoll{1000};
 
 // Where a window's top-left goes, in logical pixels, to centre it on the pointer.
 platform::Point follow_position(platform::Point pointer, int scale_factor, int offset);
