@@ -1,32 +1,13 @@
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser } from "./support/browser.mjs";
-import { ensureDist } from "./support/dist.mjs";
-import { startServer } from "./support/server.mjs";
+import { servedPage } from "./support/site.mjs";
 import { bridgeCalls, installStandInBridge } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
 
 const DEADLINE_MS = 15_000;
 const CLEAR = "rgba(0, 0, 0, 0)";
 
-/** @type {Awaited<ReturnType<typeof ensureDist>>} */
-let dist;
-/** @type {Awaited<ReturnType<typeof startServer>>} */
-let server;
-/** @type {import("playwright-core").Browser} */
-let browser;
-
-before(async () => {
-  dist = await ensureDist();
-  server = await startServer(dist.dir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await dist?.cleanup();
-});
+const site = servedPage();
 
 /**
  * Each highlight window at its native size. `drawn` names the property of
@@ -87,13 +68,13 @@ const views = [
  * @param {(typeof views)[number]} view
  */
 async function openWindow(view) {
-  const context = await browser.newContext({
+  const context = await site.browser.newContext({
     viewport: { width: view.size, height: view.size },
   });
   const page = await context.newPage();
-  const watch = await watchPage(page, server.origin);
+  const watch = await watchPage(page, site.origin);
   await installStandInBridge(page, { label: view.label });
-  await page.goto(server.origin + "/", { waitUntil: "load" });
+  await page.goto(site.origin + "/", { waitUntil: "load" });
   await page.getByTestId(view.testId).waitFor({ timeout: DEADLINE_MS });
   return { context, page, watch };
 }

@@ -1,9 +1,7 @@
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
-import { launchBrowser } from "./support/browser.mjs";
-import { ensureDist } from "./support/dist.mjs";
-import { startServer } from "./support/server.mjs";
+import { servedPage } from "./support/site.mjs";
 import {
   bridgeCalls,
   installStandInBridge,
@@ -15,24 +13,7 @@ const DEADLINE_MS = 15_000;
 const HIDE = "hide_timer_toast";
 const HIDE_FAILED = "Failed to hide timer toast:";
 
-/** @type {Awaited<ReturnType<typeof ensureDist>>} */
-let dist;
-/** @type {Awaited<ReturnType<typeof startServer>>} */
-let server;
-/** @type {import("playwright-core").Browser} */
-let browser;
-
-before(async () => {
-  dist = await ensureDist();
-  server = await startServer(dist.dir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await dist?.cleanup();
-});
+const site = servedPage();
 
 /**
  * Polls `check` until it returns a truthy value or the deadline passes.
@@ -95,7 +76,7 @@ function audioProbe(mode) {
  * @param {{ audio?: Parameters<typeof audioProbe>[0], errors?: Record<string, string> }} [options]
  */
 async function openToast({ audio = "real", errors } = {}) {
-  const context = await browser.newContext({
+  const context = await site.browser.newContext({
     viewport: { width: 320, height: 160 },
   });
   const page = await context.newPage();
@@ -104,11 +85,11 @@ async function openToast({ audio = "real", errors } = {}) {
   page.on("console", (m) => {
     if (m.type() === "error") consoleErrors.push(m.text());
   });
-  const watch = await watchPage(page, server.origin);
+  const watch = await watchPage(page, site.origin);
   await installStandInBridge(page, { label: "timer-toast", errors });
   await page.addInitScript(audioProbe, audio);
   await page.clock.install();
-  await page.goto(server.origin + "/", { waitUntil: "load" });
+  await page.goto(site.origin + "/", { waitUntil: "load" });
   await page
     .getByTestId("timer-finished-toast")
     .waitFor({ timeout: DEADLINE_MS });

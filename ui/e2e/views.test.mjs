@@ -1,37 +1,18 @@
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
 import path from "node:path";
-import { launchBrowser } from "./support/browser.mjs";
-import { ensureDist } from "./support/dist.mjs";
-import { startServer } from "./support/server.mjs";
+import { servedPage } from "./support/site.mjs";
 import { installStandInBridge, shellEmit } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
 
 const DEADLINE_MS = 15_000;
 
-/** @type {Awaited<ReturnType<typeof ensureDist>>} */
-let dist;
-/** @type {Awaited<ReturnType<typeof startServer>>} */
-let server;
-/** @type {import("playwright-core").Browser} */
-let browser;
-
-before(async () => {
-  dist = await ensureDist();
-  server = await startServer(dist.dir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await dist?.cleanup();
-});
+const site = servedPage();
 
 /** The lazily loaded workspace chunk, as the page requests it. */
 function workspaceChunk() {
-  const chunks = readdirSync(path.join(dist.dir, "assets")).filter((f) =>
+  const chunks = readdirSync(path.join(site.dir, "assets")).filter((f) =>
     /^WorkspaceView-.*\.js$/.test(f),
   );
   assert.equal(chunks.length, 1, `one separate workspace chunk, got ${chunks}`);
@@ -45,11 +26,11 @@ function workspaceChunk() {
  * @param {{ width: number, height: number }} [viewport] the window's inner size
  */
 async function openWindow(label, testId, viewport) {
-  const context = await browser.newContext(viewport ? { viewport } : {});
+  const context = await site.browser.newContext(viewport ? { viewport } : {});
   const page = await context.newPage();
-  const watch = await watchPage(page, server.origin);
+  const watch = await watchPage(page, site.origin);
   await installStandInBridge(page, label === undefined ? {} : { label });
-  await page.goto(server.origin + "/", { waitUntil: "load" });
+  await page.goto(site.origin + "/", { waitUntil: "load" });
   await page.getByTestId(testId).waitFor({ timeout: DEADLINE_MS });
   return { context, page, watch };
 }
@@ -195,7 +176,7 @@ describe("page shell", () => {
       assert.equal(doc.sheets.length, 1);
       assert.match(doc.sheets[0] ?? "", /^\/assets\/[^/]+\.css$/);
 
-      const favicon = await page.request.get(server.origin + "/favicon.png");
+      const favicon = await page.request.get(site.origin + "/favicon.png");
       assert.equal(favicon.status(), 200);
       assert.equal(favicon.headers()["content-type"], "image/png");
       assert.deepEqual(await watch.problems(), []);

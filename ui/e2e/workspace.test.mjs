@@ -1,36 +1,17 @@
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { launchBrowser } from "./support/browser.mjs";
-import { ensureDist } from "./support/dist.mjs";
-import { startServer } from "./support/server.mjs";
+import { servedPage } from "./support/site.mjs";
 import { bridgeCalls, installStandInBridge } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
 
 const DEADLINE_MS = 15_000;
 const VIEWPORT = { width: 1280, height: 800 };
 
-/** @type {Awaited<ReturnType<typeof ensureDist>>} */
-let dist;
-/** @type {Awaited<ReturnType<typeof startServer>>} */
-let server;
-/** @type {import("playwright-core").Browser} */
-let browser;
-
-before(async () => {
-  dist = await ensureDist();
-  server = await startServer(dist.dir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await dist?.cleanup();
-});
+const site = servedPage();
 
 /**
  * Polls `check` until it returns a truthy value or the deadline passes.
@@ -63,9 +44,9 @@ async function until(check, what) {
  */
 async function openWindow(options = {}) {
   const { label = "main", replies, errors, storage } = options;
-  const context = await browser.newContext({ viewport: VIEWPORT });
+  const context = await site.browser.newContext({ viewport: VIEWPORT });
   const page = await context.newPage();
-  const watch = await watchPage(page, server.origin);
+  const watch = await watchPage(page, site.origin);
   await installStandInBridge(page, { label, replies, errors });
   // These tests drive the workspace itself: no first-run tour over it.
   await page.addInitScript(() =>
@@ -81,7 +62,7 @@ async function openWindow(options = {}) {
       }
     }, storage);
   }
-  await page.goto(server.origin + "/", { waitUntil: "load" });
+  await page.goto(site.origin + "/", { waitUntil: "load" });
   if (label === "main") {
     await page
       .locator(".excalidraw canvas.interactive")
@@ -486,7 +467,7 @@ describe("workspace in the main window", () => {
       /** @type {string[]} */ (readdirSync(dir, { recursive: true }))
         .filter((f) => statSync(path.join(dir, f)).isFile())
         .sort();
-    assert.deepEqual(files(path.join(dist.dir, "fonts")), files(kitFonts));
+    assert.deepEqual(files(path.join(site.dir, "fonts")), files(kitFonts));
 
     const { context, page, watch } = await openWindow();
     try {
@@ -520,7 +501,7 @@ describe("workspace in the main window", () => {
         fontRequests.join("\n"),
       );
       assert.ok(
-        fontRequests.every((u) => u.startsWith(server.origin + "/fonts/")),
+        fontRequests.every((u) => u.startsWith(site.origin + "/fonts/")),
       );
       assert.deepEqual(await watch.problems(), []);
     } finally {
@@ -535,7 +516,7 @@ describe("page weight", () => {
     requests
       .map((u) => new URL(u).pathname)
       .filter((p) => p.endsWith(".js"))
-      .reduce((sum, p) => sum + statSync(path.join(dist.dir, p)).size, 0);
+      .reduce((sum, p) => sum + statSync(path.join(site.dir, p)).size, 0);
 
   it("only the main window loads the canvas kit", async (t) => {
     const main = await openWindow();
