@@ -78,7 +78,15 @@ platform::Result<platform::Window*> GtkDesktop::create_window(
   if (anchor != windows_.end()) source.related = (*anchor)->web_view();
 
   windows_.push_back(std::make_unique<ShellWindow>(config, source, handlers_));
+  // Raising a window puts it above the popups too (the highlights, the toast): they go back on top.
+  if (!config.popup) windows_.back()->set_on_raised([this] { raise_popups(); });
   return windows_.back().get();
+}
+
+void GtkDesktop::raise_popups() const {
+  for (const auto& window : windows_) {
+    if (window->alive() && window->config().popup) window->raise();
+  }
 }
 
 platform::Result<std::filesystem::path> GtkDesktop::data_dir() const { return data_dir_; }

@@ -76,6 +76,8 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] std::vector<std::string> labels() const;
 
  private:
+  void raise_popups() const;
+
   std::string app_id_;
   std::function<void(int status)> quit_;
   std::filesystem::path data_dir_;

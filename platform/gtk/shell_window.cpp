@@ -79,6 +79,7 @@ void ShellWindow::build_toplevel() {
   g_signal_connect(window_.get(), "realize", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
   g_signal_connect(window_.get(), "map", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
   g_signal_connect(window_.get(), "destroy", G_CALLBACK(&ShellWindow::on_destroy), this);
+  g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(&ShellWindow::on_focus_in), this);
 }
 
 // Without a window manager "maximised" does nothing, so the window is placed over the monitor.
@@ -136,6 +137,7 @@ platform::Status ShellWindow::show() {
   if (config_.focus_on_show && !config_.popup) {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
   }
+  raised();
   return {};
 }
 
@@ -149,7 +151,22 @@ platform::Status ShellWindow::focus() {
   if (auto ok = require_alive(); !ok) return ok;
   gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
+  raised();
   return {};
+}
+
+void ShellWindow::raised() const {
+  if (on_raised_) on_raised_();
+}
+
+void ShellWindow::raise() const {
+  if (!window_ || !gtk_widget_get_visible(window_.get())) return;
+  if (GdkWindow* gdk_window = gtk_widget_get_window(window_.get())) gdk_window_raise(gdk_window);
+}
+
+gboolean ShellWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<ShellWindow*>(self)->raised();
+  return FALSE;
 }
 
 platform::Status ShellWindow::set_window_background(platform::Rgba colour) {

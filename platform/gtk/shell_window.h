@@ -47,6 +47,12 @@ class ShellWindow final : public platform::Window {
   platform::Status move(int x, int y) override;
   [[nodiscard]] int scale_factor() const override;
 
+  // Runs after this window came to the front (shown, focused, or given the focus by the window
+  // manager), for windows that must stay above it.
+  void set_on_raised(std::function<void()> on_raised) { on_raised_ = std::move(on_raised); }
+  // Puts the window on top of the stack, if it is shown.
+  void raise() const;
+
   // False once the toplevel is destroyed (closed by the user); every operation then fails.
   [[nodiscard]] bool alive() const { return window_ != nullptr; }
   [[nodiscard]] GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
@@ -65,6 +71,8 @@ class ShellWindow final : public platform::Window {
   static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
   static void on_realize_or_map(GtkWidget* widget, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
+  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
+  void raised() const;
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
@@ -81,6 +89,7 @@ class ShellWindow final : public platform::Window {
   platform::Rgba window_background_{};
   bool ignore_mouse_ = false;
   int crash_reloads_ = 0;
+  std::function<void()> on_raised_;
 };
 
 }  // namespace inkveil::gtk

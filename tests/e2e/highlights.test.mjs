@@ -2,7 +2,7 @@
 // the tray, kept on the pointer, letting clicks through, drawn in the colour the page was given.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { App, waitFor, run, skipTour } from "./support/app.mjs";
+import { App, waitFor, run, skipTour, rootPixel } from "./support/app.mjs";
 import { focusNothing, startTrayWatcher, trayItemOf } from "./support/desktop.mjs";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -111,6 +111,27 @@ describe("highlights", () => {
       error: "Invalid hex color: red",
     });
     assert.equal((await shapeStyle(app, RING, "cursor-ring-view")).border, "rgb(255, 136, 0)");
+  });
+
+  test("the ring stays above the overlay when the overlay comes back to the front", async () => {
+    await run("xdotool", ["mousemove", "500", "400"]);
+    await waitForTopLeft(app, RING, [445, 345]);
+    const opaque = (r, g, b) => app.invoke("main", "set_window_opacity", { opacity: 1, r, g, b });
+    assert.deepEqual(await opaque(0, 0, 255), { ok: true, value: null });
+    // The outline's left edge, 5 px inside the ring's window.
+    const onOutline = () => rootPixel(450, 400);
+    const ring = (await shapeStyle(app, RING, "cursor-ring-view")).border.match(/\d+/g).map(Number);
+    await waitFor("the ring over the blue overlay", async () => (await onOutline()).join() === ring.join());
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor("overlay hidden", async () => !(await app.state("main")).mapped);
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor("overlay shown", async () => (await app.state("main")).mapped);
+    await waitFor("the ring still over it", async () => {
+      const seen = await onOutline();
+      if (seen.join() === ring.join()) return true;
+      throw new Error(`pixel ${seen}`);
+    });
+    await opaque(0, 0, 0).then(() => app.invoke("main", "set_window_opacity", { opacity: 0, r: 0, g: 0, b: 0 }));
   });
 
   test("the ring goes with a second keystroke; the page's switch keeps the tray item in step", async () => {
