@@ -171,8 +171,8 @@ gboolean ShellWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
 
 platform::Status ShellWindow::set_window_background(platform::Rgba colour) {
   if (auto ok = require_alive(); !ok) return ok;
+  // Kept as the window's state; what shows is the view's background (see on_draw).
   window_background_ = colour;
-  gtk_widget_queue_draw(window_.get());
   return {};
 }
 
@@ -238,11 +238,12 @@ void ShellWindow::apply_input_shape() const {
   }
 }
 
-gboolean ShellWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
-  const GdkRGBA colour = to_gdk(static_cast<ShellWindow*>(self)->window_background_);
+// The web view covers the whole window and paints the same background colour itself; painting
+// it here as well would lay it on twice (0.8 black over 0.8 black dims to 96 %, not 80 %). The
+// window only clears its pixels so that the view's colour is the one that shows.
+gboolean ShellWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_save(cr);
-  cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
-  // SOURCE replaces the pixels, so a partly transparent colour stays partly transparent.
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);

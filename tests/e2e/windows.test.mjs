@@ -74,6 +74,14 @@ describe("start-up windows", () => {
     const tinted = await app.invoke("main", "set_window_opacity", { opacity: 1, r: 255, g: 0, b: 0 });
     assert.deepEqual(tinted, { ok: true, value: null });
     await waitFor("a red overlay", async () => (await rootPixel(x, y)).join() === "255,0,0");
+    // Half red over the desktop's grey, laid on once (0.5 red over 0.5 red would read 223,32,32).
+    await app.invoke("main", "set_window_opacity", { opacity: 0.5, r: 255, g: 0, b: 0 });
+    const expected = [255, 0, 0].map((c, i) => Math.round((c * 127 + desktop[i] * 128) / 255));
+    await waitFor("a half-red overlay", async () => {
+      const seen = await rootPixel(x, y);
+      if (seen.every((c, i) => Math.abs(c - expected[i]) <= 2)) return true;
+      throw new Error(`pixel ${seen}, expected about ${expected}`);
+    });
     await app.invoke("main", "set_window_opacity", { opacity: 0, r: 0, g: 0, b: 0 });
     await waitFor("the desktop again", async () => (await rootPixel(x, y)).join() === desktop.join());
   });
