@@ -61,12 +61,17 @@ describe("drawing on the overlay", () => {
       try {
         await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
         const { chats } = await storedChats(app);
-        assert.ok(chats.length >= 2, "a fresh chat was put in front");
-        const drawn = chats[1].pages.flatMap((p) => p.elements ?? []);
-        const strokes = drawn.filter((e) => e.type === "freedraw" && !e.isDeleted);
-        assert.equal(strokes.length, 1, "the stroke is kept in the chat behind");
+        const strokesOf = (chat) =>
+          chat.pages.flatMap((p) => p.elements ?? []).filter((e) => e.type === "freedraw" && !e.isDeleted);
+        const kept = chats.findIndex((chat) => strokesOf(chat).length > 0);
+        assert.ok(kept >= 0, "the stroke is kept");
+        const strokes = strokesOf(chats[kept]);
+        assert.equal(strokes.length, 1, "one stroke, once");
         assert.match(strokes[0].strokeColor, /^#ff0000$/i, "drawn with the red pen");
-        assert.ok(chats[0].pages.every((p) => (p.elements ?? []).length === 0), "the fresh chat is empty");
+        // Each start opens a fresh chat in front; an empty one reaches storage only once its
+        // canvas was ready before the quit, so the stroke's chat is behind empty ones, if any.
+        assert.ok(chats.slice(0, kept).every((chat) => strokesOf(chat).length === 0));
+        assert.equal(chats.filter((chat) => strokesOf(chat).length > 0).length, 1);
       } finally {
         await app.stop();
       }

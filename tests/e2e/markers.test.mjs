@@ -120,9 +120,13 @@ describe("numbered markers on the overlay", () => {
         assert.equal(await toggleLabel(app), "Enable auto numbering", "off again after a restart");
         // Every start puts a fresh chat in front; it reaches storage with the next write, here
         // the save the shell asks for before quitting. The markers are in the chat behind it.
-        assert.equal(await app.eval("main", "return await window.__inkveilBeforeQuit()"), true);
-        const chats = await storedChats(app);
-        assert.deepEqual(markersOf(chats[0].pages[0]), []);
+        // That save is skipped until the canvas has reported its first change, so ask until the
+        // fresh chat is there.
+        const chats = await waitFor("the fresh chat saved in front", async () => {
+          assert.equal(await app.eval("main", "return await window.__inkveilBeforeQuit()"), true);
+          const stored = await storedChats(app);
+          return markersOf(stored[0].pages[0]).length === 0 && stored;
+        });
         const kept = chats[1].pages[0];
         const markers = markersOf(kept);
         assert.deepEqual(

@@ -131,7 +131,12 @@ describe("the tray over D-Bus", () => {
     try {
       await tray.click("5 minutes");
       await waitFor("the first step", () => labels.labels.length >= 2);
-      assert.deepEqual(labels.labels.slice(0, 2), ["05:00", "04:59"]);
+      // One step a second from 05:00. On a loaded machine the bus monitor has been seen to miss
+      // the very first label (the native tests pin the start title), so the trail may begin a
+      // step later, but never anywhere else.
+      const seconds = labels.labels.map((l) => Number(l.slice(0, 2)) * 60 + Number(l.slice(3)));
+      assert.ok([300, 299].includes(seconds[0]), `first label ${labels.labels[0]}`);
+      assert.equal(seconds[1], seconds[0] - 1, `labels ${labels.labels}`);
       assert.deepEqual(await timerEntries(tray), { start: false, pause: true, reset: true });
 
       await tray.click("Pause Timer");
