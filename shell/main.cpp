@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
   // Before GTK starts: under Wayland the shell runs through XWayland, where keep-above and
   // window positions work; no accessibility bus helper is left behind.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
+  // The web view hands its frames to GTK in shared memory, drawn on the CPU. Where WebKit cannot
+  // share GPU buffers (a missing or unsuitable render device, some proprietary drivers) it would
+  // otherwise fall back to an older path that paints the transparent overlay opaque white,
+  // hiding the screen. A 2D drawing surface needs no GPU.
+  g_setenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1", FALSE);
   gdk_set_allowed_backends("x11");
 
   const auto context = inkveil::build_app_context(
