@@ -49,6 +49,9 @@ export async function watchPage(page, origin) {
     }
   });
   page.on("requestfailed", (request) => {
+    // A reload or navigation cancels the update check's request in flight.
+    const cancelled = request.failure()?.errorText === "net::ERR_ABORTED";
+    if (cancelled && isLatestVersionRequest(request.url())) return;
     problems.push(
       `request failed: ${request.url()} (${request.failure()?.errorText})`,
     );
