@@ -2,10 +2,10 @@
 // highlights are on and the pointer rests, beside the same app with both off; and how long the
 // ring takes to catch up with a pointer moved as a device moves it (XTest relative motion, 100
 // steps a second), measured by the test helper from the ring window's ConfigureNotify events.
-import { readFileSync, readdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { App, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { helperPath } from "../tests/e2e/support/desktop.mjs";
+import { cpuOfTree } from "./process-tree.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const IDLE_TARGET_PERCENT = 0.2;
@@ -24,37 +24,6 @@ const CIRCLE = "cursor-circle-highlight";
 const HALF = { [RING]: 55, [CIRCLE]: 29 };
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const clockTicks = Number((await run("getconf", ["CLK_TCK"])).stdout.trim());
-
-// Every process of the tree under rootPid: pid → {comm, ticks} (user plus system CPU time).
-function cpuOfTree(rootPid) {
-  const stats = new Map();
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const close = stat.lastIndexOf(")");
-      // Fields from the state (field 3) on; utime and stime are fields 14 and 15.
-      const fields = stat.slice(close + 2).split(" ");
-      const pid = Number(entry);
-      stats.set(pid, {
-        comm: stat.slice(stat.indexOf("(") + 1, close),
-        ticks: Number(fields[11]) + Number(fields[12]),
-      });
-      const ppid = Number(fields[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(pid);
-    } catch {} // gone meanwhile
-  }
-  const tree = new Map();
-  const pending = [rootPid];
-  while (pending.length > 0) {
-    const pid = pending.pop();
-    if (stats.has(pid)) tree.set(pid, stats.get(pid));
-    pending.push(...(children.get(pid) ?? []));
-  }
-  return tree;
-}
 
 // The app's CPU over `seconds` of leaving it alone, in percent of one core, with each process's.
 async function idleCpu(app, seconds) {

@@ -1,11 +1,12 @@
 // Cold start → overlay page loaded (median of several starts), and the proportional set size of
 // the app with all its processes once the four windows sit idle.
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createConnection } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { App, waitFor } from "../tests/e2e/support/app.mjs";
+import { descendants } from "./process-tree.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const runs = Number(process.env.BENCH_RUNS ?? 7);
@@ -53,22 +54,6 @@ async function timeToOverlayLoaded() {
   await exited;
   rmSync(dataHome, { recursive: true, force: true });
   return seconds;
-}
-
-function descendants(rootPid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {}
-  }
-  const all = [rootPid];
-  for (let i = 0; i < all.length; i++) all.push(...(children.get(all[i]) ?? []));
-  return all;
 }
 
 function pssKiB(pid) {
