@@ -167,7 +167,8 @@ describe("timer toast", () => {
       const style = await card.evaluate((el) => {
         const s = getComputedStyle(el);
         return {
-          width: el.getBoundingClientRect().width,
+          // The layout width: the entry animation scales the drawn box for a moment.
+          width: s.width,
           maxWidth: s.maxWidth,
           radius: s.borderRadius,
           border: s.border,
@@ -177,7 +178,7 @@ describe("timer toast", () => {
         };
       });
       assert.deepEqual(style, {
-        width: 288, // the 320 px window less the 1rem padding each side
+        width: "288px", // the 320 px window less the 1rem padding each side
         maxWidth: "300px",
         radius: "16px",
         border: "1px solid rgba(255, 255, 255, 0.08)",

@@ -49,9 +49,9 @@ export async function watchPage(page, origin) {
     }
   });
   page.on("requestfailed", (request) => {
-    // A reload or navigation cancels the update check's request in flight.
-    const cancelled = request.failure()?.errorText === "net::ERR_ABORTED";
-    if (cancelled && isLatestVersionRequest(request.url())) return;
+    // A reload or navigation cancels whatever is still in flight (the favicon, the update
+    // check); a request that really fails reports another error or an HTTP status.
+    if (request.failure()?.errorText === "net::ERR_ABORTED") return;
     problems.push(
       `request failed: ${request.url()} (${request.failure()?.errorText})`,
     );
