@@ -23,6 +23,8 @@ platform::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(
   if (!tray->indicator_) return platform::fail("the tray service refused the icon");
   app_indicator_set_menu(tray->indicator_.get(), menu.gtk_menu());
   app_indicator_set_status(tray->indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
+  tray->registration_ =
+      std::make_unique<TrayRegistration>(tray->indicator_.get(), indicator_item_path(id));
   return tray;
 }
 

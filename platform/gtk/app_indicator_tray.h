@@ -12,6 +12,7 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/tray_icon_files.h"
+#include "platform/gtk/tray_registration.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -41,6 +42,7 @@ class AppIndicatorTray final : public platform::Tray {
  private:
   TrayIconFiles files_;  // declared first: the indicator's icons live there until it is gone
   GObjectPtr<AppIndicator> indicator_;
+  std::unique_ptr<TrayRegistration> registration_;  // declared after the indicator it watches
 };
 
 }  // namespace inkveil::gtk

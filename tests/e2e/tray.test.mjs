@@ -11,6 +11,7 @@ import {
   childrenOf,
   dunstNotifications,
   LabelWatch,
+  lateTrayBusPath,
   processGroup,
   PropertyTrail,
   startDunst,
@@ -77,6 +78,21 @@ describe("without a tray watcher", () => {
       assert.doesNotMatch(app.stderr, /CRITICAL|WARNING/);
     } finally {
       await app.dispose();
+    }
+  });
+});
+
+describe("a tray library that sees the watcher before its bus connection", () => {
+  test("the item still registers and its menu works", async () => {
+    const watcher = await startTrayWatcher();
+    const app = await App.start({ env: { LD_PRELOAD: lateTrayBusPath() } });
+    try {
+      const tray = await trayItemOf(watcher, app);
+      await tray.click("5 minutes");
+      await waitFor("the countdown label", async () => (await tray.label()) === "05:00");
+    } finally {
+      await app.dispose();
+      await watcher.stop();
     }
   });
 });

@@ -60,6 +60,9 @@ export class Reporter {
   }
 }
 
+// A library that, preloaded into the app, delays the tray library's bus connection.
+export const lateTrayBusPath = () => join(dirname(helperPath()), "libinkveil-late-tray-bus.so");
+
 export const startTrayWatcher = () => Reporter.start(helperPath(), ["tray-watcher"]);
 export const startSilentNotifications = () => Reporter.start(helperPath(), ["silent-notifications"]);
 export const grabKey = (combination) => Reporter.start(helperPath(), ["grab-key", combination]);
@@ -140,13 +143,20 @@ async function busPid(name) {
 }
 
 // The app's item, once it has registered with the watcher.
+// On failure it tells what the watcher heard and what the app said.
 export async function trayItemOf(watcher, app) {
-  return waitFor("the app's tray item", async () => {
-    for (const line of watcher.lines.filter((l) => l.bus)) {
-      if ((await busPid(line.bus).catch(() => 0)) === app.process.pid) return new TrayItem(line);
-    }
-    return null;
-  });
+  try {
+    return await waitFor("the app's tray item", async () => {
+      for (const line of watcher.lines.filter((l) => l.bus)) {
+        if ((await busPid(line.bus).catch(() => 0)) === app.process.pid) return new TrayItem(line);
+      }
+      return null;
+    });
+  } catch (error) {
+    error.message += `\nwatcher heard: ${JSON.stringify(watcher.lines)} ${watcher.stderr}`;
+    error.message += `\napp stderr: ${app.stderr}`;
+    throw error;
+  }
 }
 
 async function notificationDaemonRunning() {
