@@ -185,7 +185,9 @@ describe("the tray over D-Bus", () => {
         app.eval("timer-toast", "return document.body.innerText.includes(\"Time's up\")"),
       );
       await waitFor("the title cleared", () => labels.labels.at(-1) === "");
-      assert.deepEqual(labels.labels.slice(0, 2), ["00:02", "00:01"]);
+      // As above, the monitor may miss the very first label.
+      const trail = labels.labels.slice(0, labels.labels.indexOf("")).join();
+      assert.ok(["00:02,00:01", "00:01"].includes(trail), `labels ${labels.labels}`);
 
       await waitFor("the notification in dunst", async () =>
         (await dunstNotifications()).some((n) => n.summary === "Inkveil Timer" && n.body === "Time's up!"),
