@@ -42,7 +42,9 @@ platform::WindowConfig cursor_circle_highlight_window_config() {
 }
 
 platform::WindowConfig timer_toast_window_config() {
-  auto config = small_popup(kTimerToastLabel, 320, 160);
+  // 200 high, not 160: the card is 165 px tall and the page keeps 1rem around it, so a
+  // 160 px window cut off its top and bottom edges.
+  auto config = small_popup(kTimerToastLabel, 320, 200);
   config.focus_on_show = false;
   return config;
 }

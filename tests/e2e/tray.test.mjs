@@ -180,7 +180,7 @@ describe("the tray over D-Bus", () => {
       await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
       // The tray says nothing of where its icon is: under the work area's top-right corner.
       const toast = await app.state("timer-toast");
-      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [1280 - 320 - 12, 12, 320, 160]);
+      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [1280 - 320 - 12, 12, 320, 200]);
       await waitFor("the toast's page", () =>
         app.eval("timer-toast", "return document.body.innerText.includes(\"Time's up\")"),
       );

@@ -30,7 +30,7 @@ TEST(Startup, CreatesTheThreeHiddenWindowsInOrder) {
   };
   for (const auto& e : {Expect{"cursor-highlight", 110, 110, true, true},
                         Expect{"cursor-circle-highlight", 58, 58, true, true},
-                        Expect{"timer-toast", 320, 160, false, false}}) {
+                        Expect{"timer-toast", 320, 200, false, false}}) {
     const auto* window = desktop.window(e.label);
     ASSERT_NE(window, nullptr) << e.label;
     EXPECT_FALSE(window->visible_) << e.label;

@@ -77,7 +77,7 @@ function audioProbe(mode) {
  */
 async function openToast({ audio = "real", errors } = {}) {
   const context = await site.browser.newContext({
-    viewport: { width: 320, height: 160 },
+    viewport: { width: 320, height: 200 },
   });
   const page = await context.newPage();
   /** @type {string[]} */
@@ -177,6 +177,16 @@ describe("timer toast", () => {
           animation: s.animationName,
         };
       });
+      // The whole card, border and corners, fits the window inside the page's padding.
+      const box = await card.evaluate((el) => ({
+        top: el.offsetTop,
+        bottom: el.offsetTop + el.offsetHeight,
+        height: innerHeight,
+      }));
+      assert.ok(
+        box.top >= 16 && box.bottom <= box.height - 16,
+        `card ${box.top}..${box.bottom} in ${box.height}`,
+      );
       assert.deepEqual(style, {
         width: "288px", // the 320 px window less the 1rem padding each side
         maxWidth: "300px",
