@@ -1,7 +1,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { callsOf, startExtrasSite } from "./support/extras-page.mjs";
-import { until } from "./support/workspace-page.mjs";
+import { drawStroke, until } from "./support/workspace-page.mjs";
 
 /** @type {Awaited<ReturnType<typeof startExtrasSite>>} */
 let site;
@@ -75,6 +75,25 @@ describe("command palette", () => {
         "Hide window",
       ]);
       assert.equal(all.labels.at(-1), "Circle color: Red");
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("Control+K reaches the palette while the canvas has the focus, even with a shape selected", async () => {
+    const { context, page, watch } = await site.open();
+    try {
+      // The canvas kit binds Control+K itself (its link editor) and stops the key there.
+      await drawStroke(page);
+      await page.keyboard.press("Control+a");
+      await openPalette(page);
+      assert.equal(
+        await page.locator(".excalidraw-hyperlinkContainer").count(),
+        0,
+      );
+      await page.keyboard.press("Control+k");
+      await palette(page).waitFor({ state: "detached" });
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();

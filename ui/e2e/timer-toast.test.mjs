@@ -178,11 +178,14 @@ describe("timer toast", () => {
         };
       });
       // The whole card, border and corners, fits the window inside the page's padding.
-      const box = await card.evaluate((el) => ({
-        top: el.offsetTop,
-        bottom: el.offsetTop + el.offsetHeight,
-        height: innerHeight,
-      }));
+      const box = await card.evaluate((el) => {
+        const laidOut = /** @type {HTMLElement} */ (el);
+        return {
+          top: laidOut.offsetTop,
+          bottom: laidOut.offsetTop + laidOut.offsetHeight,
+          height: innerHeight,
+        };
+      });
       assert.ok(
         box.top >= 16 && box.bottom <= box.height - 16,
         `card ${box.top}..${box.bottom} in ${box.height}`,

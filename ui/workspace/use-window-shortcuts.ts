@@ -9,11 +9,15 @@ export function useWindowShortcuts(actions: ShortcutActions): void {
     const shortcut = windowShortcutFor(e);
     if (!shortcut) return;
     e.preventDefault();
+    // The canvas kit binds Control+K itself and stops the key on its way up; these
+    // combinations are the workspace's, so they end here.
+    e.stopPropagation();
     actions[shortcut]();
   });
 
   useEffect(() => {
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
+    // Capture phase: heard before any element below the window, the canvas kit included.
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
   }, []);
 }
