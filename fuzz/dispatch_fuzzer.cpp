@@ -1,9 +1,8 @@
 // Feeds arbitrary page messages through the bridge: nothing may crash, every call answers.
 #include <cstddef>
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "shell/application.h"
 #include "shell/windows.h"
@@ -26,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string sender = kSenders[data[0] % std::size(kSenders)];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   // The GTK layer hands over {cmd, args} exactly like this.
-  const auto message = nlohmann::json::parse(text, nullptr, false);
+  const auto message = inkveil::bridge::json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return 0;
   const auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) return 0;
-  const auto args = message.value("args", nlohmann::json::object());
+  const auto args = message.value("args", inkveil::bridge::json::object());
 
   bool answered = false;
   app.handle({sender, cmd->get<std::string>(), args},
-             [&](const inkveil::platform::Result<nlohmann::json>&) { answered = true; });
+             [&](const inkveil::platform::Result<inkveil::bridge::json>&) { answered = true; });
   for (auto& dialog : desktop.dialogs_) dialog.answer(size % 2 == 0);
   if (!answered && desktop.dialogs_.empty()) __builtin_trap();
   return 0;

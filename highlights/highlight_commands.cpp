@@ -8,8 +8,8 @@ namespace inkveil {
 
 using bridge::Access;
 using bridge::Call;
+using bridge::json;
 using bridge::null_or_error;
-using nlohmann::json;
 
 void add_highlight_commands(bridge::Dispatcher& dispatcher, HighlightState& highlight) {
   const auto& kind = highlight.kind();

@@ -1,9 +1,7 @@
 #include "shell/settings.h"
 
-#include <set>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "shell/atomic_file.h"
 
@@ -21,19 +19,20 @@ platform::Result<std::filesystem::path> settings_path(const platform::Desktop& d
 }
 
 platform::Result<AppSettings> parse_settings(std::string_view text) {
-  bool duplicate = false;
-  std::set<std::string> top_level_keys;
+  // Two values for the one key we read make the file ambiguous; repeats of keys we do not know
+  // are ignored like those keys themselves.
+  int start_minimized_keys = 0;
   const json::parser_callback_t watch_keys = [&](int depth, json::parse_event_t event,
                                                  json& parsed) {
     if (event == json::parse_event_t::key && depth == 1 &&
-        !top_level_keys.insert(parsed.get<std::string>()).second) {
-      duplicate = true;
+        parsed.get<std::string>() == "start_minimized") {
+      ++start_minimized_keys;
     }
     return true;
   };
   const json document = json::parse(text, watch_keys, /*allow_exceptions=*/false);
   if (document.is_discarded()) return platform::fail("settings: not valid JSON");
-  if (duplicate) return platform::fail("settings: duplicate key");
+  if (start_minimized_keys > 1) return platform::fail("settings: duplicate key start_minimized");
   if (!document.is_object()) return platform::fail("settings: not an object");
 
   AppSettings settings;

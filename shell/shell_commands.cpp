@@ -9,7 +9,7 @@ namespace inkveil {
 using bridge::Access;
 using bridge::Args;
 using bridge::Call;
-using nlohmann::json;
+using bridge::json;
 
 using bridge::null_or_error;
 
@@ -18,20 +18,19 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
     return null_or_error(toggle_window_visibility(desktop));
   });
 
-  dispatcher.add_sync(
-      "set_window_opacity", Access::any_window,
-      [&desktop](const Call& call) -> platform::Result<json> {
-        const Args args(call.name, call.args);
-        const auto opacity = args.number("opacity");
-        if (!opacity) return std::unexpected(opacity.error());
-        const auto r = args.byte("r");
-        if (!r) return std::unexpected(r.error());
-        const auto g = args.byte("g");
-        if (!g) return std::unexpected(g.error());
-        const auto b = args.byte("b");
-        if (!b) return std::unexpected(b.error());
-        return null_or_error(set_window_opacity(desktop, *opacity, *r, *g, *b));
-      });
+  dispatcher.add_sync("set_window_opacity", Access::any_window,
+                      [&desktop](const Call& call) -> platform::Result<json> {
+                        const Args args(call.name, call.args);
+                        const auto opacity = args.number("opacity");
+                        if (!opacity) return std::unexpected(opacity.error());
+                        const auto r = args.byte("r");
+                        if (!r) return std::unexpected(r.error());
+                        const auto g = args.byte("g");
+                        if (!g) return std::unexpected(g.error());
+                        const auto b = args.byte("b");
+                        if (!b) return std::unexpected(b.error());
+                        return null_or_error(set_window_opacity(desktop, *opacity, *r, *g, *b));
+                      });
 
   dispatcher.add_sync("get_start_minimized", Access::any_window,
                       [&desktop](const Call&) -> platform::Result<json> {

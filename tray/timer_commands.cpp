@@ -8,7 +8,7 @@ namespace inkveil {
 
 using bridge::Access;
 using bridge::Call;
-using nlohmann::json;
+using bridge::json;
 
 using bridge::null_or_error;
 
@@ -28,8 +28,6 @@ void add_timer_commands(bridge::Dispatcher& dispatcher, const TrayContext& conte
                         reset_timer(states.timer, states.timer_menu, states.tray);
                         return json(nullptr);
                       });
-  // nlohmann::json sorts object keys: the status keeps its key order only where the bridge
-  // carries ordered_json.
   dispatcher.add_sync("get_timer_status", Access::any_window,
                       [&states](const Call&) -> platform::Result<json> {
                         return json(timer_status(states.timer));

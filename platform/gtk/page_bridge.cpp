@@ -22,7 +22,7 @@ bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
                                                  webkit_script_message_reply_unref);
   std::shared_ptr<JSCContext> js(static_cast<JSCContext*>(g_object_ref(context)), GObjectUnref{});
-  return [held = std::move(held), js = std::move(js)](platform::Result<nlohmann::json> result) {
+  return [held = std::move(held), js = std::move(js)](platform::Result<bridge::json> result) {
     if (!result) {
       webkit_script_message_reply_return_error_message(held.get(), result.error().c_str());
       return;

@@ -4,7 +4,7 @@ namespace inkveil::gtk {
 
 platform::Result<bridge::Call> decode_page_message(std::string_view message_json,
                                                    std::string sender) {
-  auto message = nlohmann::json::parse(message_json, nullptr, false);
+  auto message = bridge::json::parse(message_json, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
     return platform::fail("invalid bridge message: expected an object {cmd, args}");
   }

@@ -5,8 +5,6 @@
 
 namespace inkveil::bridge {
 
-using nlohmann::json;
-
 std::unexpected<std::string> Args::reject(std::string_view key, std::string_view why) const {
   return platform::fail("invalid args `" + std::string(key) + "` for command `" +
                         std::string(command_) + "`: " + std::string(why));

@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/shell.h"
+#include "shell/bridge/json.h"
 
 namespace inkveil::bridge {
 
 class Args {
  public:
-  Args(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
+  Args(std::string_view command, const json& args) : command_(command), args_(args) {}
+  // The arguments are held by reference: a converted temporary would not outlive the line.
+  Args(std::string_view command, const json&& args) = delete;
 
   [[nodiscard]] platform::Result<double> number(std::string_view key) const;
   // Whole numbers only: a fraction is rejected, not truncated.
@@ -30,10 +31,10 @@ class Args {
  private:
   [[nodiscard]] std::unexpected<std::string> reject(std::string_view key,
                                                     std::string_view why) const;
-  [[nodiscard]] const nlohmann::json* find(std::string_view key) const;
+  [[nodiscard]] const json* find(std::string_view key) const;
 
   std::string_view command_;
-  const nlohmann::json& args_;
+  const json& args_;
 };
 
 }  // namespace inkveil::bridge

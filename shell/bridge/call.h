@@ -4,13 +4,10 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/shell.h"
+#include "shell/bridge/json.h"
 
 namespace inkveil::bridge {
-
-using nlohmann::json;
 
 struct Call {
   std::string sender;  // label of the window whose web view sent it, set natively

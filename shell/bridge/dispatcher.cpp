@@ -35,8 +35,8 @@ void Dispatcher::dispatch(const Call& call, const Reply& reply) const {
     return;
   }
   if (!allowed(it->second.access, call.sender)) {
-    reply(platform::fail("command " + call.name + " not allowed from window '" + call.sender +
-                         "'"));
+    reply(
+        platform::fail("command " + call.name + " not allowed from window '" + call.sender + "'"));
     return;
   }
   it->second.handler(call, reply);

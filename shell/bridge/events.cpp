@@ -32,8 +32,7 @@ std::uint64_t EventHub::subscribe(const std::string& window, const std::string& 
   return id;
 }
 
-bool EventHub::unsubscribe(const std::string& window, const std::string& event,
-                           std::uint64_t id) {
+bool EventHub::unsubscribe(const std::string& window, const std::string& event, std::uint64_t id) {
   const auto it = by_id_.find(id);
   if (it == by_id_.end() || it->second.window != window || it->second.event != event) {
     return false;
@@ -53,8 +52,7 @@ bool EventHub::has_listener(std::string_view window, std::string_view event) con
   return false;
 }
 
-void EventHub::emit(platform::Desktop& desktop, std::string_view event,
-                    const json& payload) const {
+void EventHub::emit(platform::Desktop& desktop, std::string_view event, const json& payload) const {
   std::set<std::string, std::less<>> windows;
   for (const auto& [id, sub] : by_id_) {
     if (sub.event == event) windows.insert(sub.window);

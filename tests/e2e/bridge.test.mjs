@@ -37,6 +37,15 @@ describe("command bridge", () => {
     assert.match(answer.error, /not found/);
   });
 
+  test("a reply object reaches the page with its keys in the documented order", async () => {
+    const keys = await app.eval(
+      "main",
+      `const status = await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "get_timer_status", args: {} });
+       return Object.keys(status);`,
+    );
+    assert.deepEqual(keys, ["running", "paused", "remaining_secs"]);
+  });
+
   test("toggle_window_visibility hides, then shows and focuses the overlay", async () => {
     assert.equal((await app.invoke("main", "toggle_window_visibility")).ok, true);
     await waitFor("overlay hidden", async () => !(await app.state("main")).mapped);

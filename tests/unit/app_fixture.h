@@ -16,7 +16,8 @@
 
 namespace inkveil::testing {
 
-using nlohmann::json;
+// The bridge's own JSON type, so replies are compared with their key order.
+using json = bridge::json;
 
 inline constexpr const char* kShellEvents[] = {"timer-tick",    "timer-done",
                                                "show-settings", "show-shortcuts",

@@ -35,6 +35,7 @@ TEST(SettingsParse, AcceptsOnlyWellFormedObjects) {
       {"{\"start_minimized\": tru", std::nullopt},
       {"{\"start_minimized\": true} x", std::nullopt},
       {"{\"start_minimized\": true, \"start_minimized\": false}", std::nullopt},
+      {"{\"start_minimized\": true, \"theme\": 1, \"theme\": 2}", true},
       {"[]", std::nullopt},
       {"", std::nullopt},
       {"{\"k\": \"\xff\"}", std::nullopt},
@@ -115,8 +116,8 @@ TEST(HexColor, AcceptsExactlyHashAndSixHexDigits) {
     ASSERT_TRUE(accepted) << good;
     EXPECT_EQ(*accepted, good);
   }
-  for (const char* bad : {"#fff", "#ff880", "#ff88000", "red", "#GG0000", "#ff8800 ", "ff8800#",
-                          "", "#", " #ff8800", "#ff 800"}) {
+  for (const char* bad : {"#fff", "#ff880", "#ff88000", "red", "#GG0000", "#ff8800 ", "ff8800#", "",
+                          "#", " #ff8800", "#ff 800"}) {
     const auto rejected = validate_hex_color(bad);
     ASSERT_FALSE(rejected) << bad;
     EXPECT_EQ(rejected.error(), std::string("Invalid hex color: ") + bad);
