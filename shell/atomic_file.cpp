@@ -40,14 +40,35 @@ class TempFile {
   bool committed_ = false;
 };
 
+// A symbolic link (a settings file kept with the user's dotfiles) is written through, not
+// replaced by a plain file.
+std::filesystem::path write_target(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const auto target = std::filesystem::weakly_canonical(path, error);
+  return error ? path : target;
+}
+
+// The file keeps its permissions when it is replaced; a new one is readable by all, like a
+// file made by an ordinary write under the usual umask.
+mode_t write_mode(const std::filesystem::path& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    return existing.st_mode & 07777;
+  }
+  return 0644;
+}
+
 }  // namespace
 
-platform::Status write_file_atomically(const std::filesystem::path& path, std::string_view text) {
+platform::Status write_file_atomically(const std::filesystem::path& requested,
+                                       std::string_view text) {
+  const auto path = write_target(requested);
   std::string pattern = path.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return platform::fail(errno_text(errno));
   TempFile temp(fd, pattern);
-  if (::fchmod(temp.fd(), 0644) != 0) return platform::fail(errno_text(errno));
+  if (::fchmod(temp.fd(), write_mode(path)) != 0) return platform::fail(errno_text(errno));
 
   std::size_t written = 0;
   while (written < text.size()) {

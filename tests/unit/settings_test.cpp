@@ -89,6 +89,25 @@ TEST(SettingsFile, WritesThePrettyFormAndDropsUnknownKeys) {
             1);
 }
 
+TEST(SettingsFile, WritesThroughALinkAndKeepsThePermissions) {
+  TempDir home;
+  const auto folder = home.path() / "app";
+  const auto dotfiles = home.path() / "dotfiles";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(dotfiles);
+  write(dotfiles / "settings.json", "{}");
+  std::filesystem::permissions(dotfiles / "settings.json", std::filesystem::perms(0600));
+  std::filesystem::create_symlink("../dotfiles/settings.json", folder / "settings.json");
+
+  FakeDesktop desktop(folder);
+  ASSERT_TRUE(set_start_minimized(desktop, true));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.json"));
+  EXPECT_EQ(slurp(dotfiles / "settings.json"), "{\n  \"start_minimized\": true\n}");
+  EXPECT_EQ(std::filesystem::status(dotfiles / "settings.json").permissions(),
+            std::filesystem::perms(0600));
+  EXPECT_TRUE(get_start_minimized(desktop));
+}
+
 TEST(SettingsFile, ReportsFolderFailuresAndKeepsTheOldFile) {
   TempDir home;
   FakeDesktop no_service(home.path());
