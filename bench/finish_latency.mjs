@@ -5,7 +5,7 @@
 // is the machine's, not the app's; the wall-clock figure is printed beside it). Runs on a session
 // bus of its own (bench/run.sh), where the silent daemon can own the notification service's name.
 import { resolve } from "node:path";
-import { App } from "../tests/e2e/support/app.mjs";
+import { App, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { startSilentNotifications } from "../tests/e2e/support/desktop.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
@@ -24,6 +24,8 @@ async function worstBusy(app, { reset }) {
 
 const daemon = await startSilentNotifications();
 const app = await App.start();
+// The first-run tour dims and repaints the whole screen while the finish would be measured.
+await skipTour(app);
 const idle = [];
 const finish = [];
 try {
@@ -39,8 +41,13 @@ try {
     await daemon.next((line) => line.notify >= run, "the notification call to reach the daemon");
     await pause(WATCH_AFTER_FINISH_MS);
     finish.push(await worstBusy(app, { reset: true }));
-    if (!(await app.state("timer-toast")).mapped) throw new Error("the toast did not show");
-    await app.invoke("timer-toast", "hide_timer_toast");
+    if (!(await app.state("timer-toast")).mapped) throw new Error(`the toast did not show (run ${run})`);
+    // As the presenter does, so the page's own auto-dismiss is cancelled with it.
+    await app.eval(
+      "timer-toast",
+      `document.querySelector("[data-testid=timer-finished-toast-dismiss]").click(); return null;`,
+    );
+    await waitFor("the toast to hide", async () => !(await app.state("timer-toast")).mapped);
   }
 } finally {
   await app.dispose();

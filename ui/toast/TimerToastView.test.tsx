@@ -7,6 +7,7 @@ import {
   removeFakeShell,
   shellEmit,
 } from "../bridge/test-support";
+import { RESUME_WAIT_MS } from "./chimePlayer";
 import { TimerToastView } from "./TimerToastView";
 
 // jsdom has no audio: these cases exercise the view's timing and its
@@ -65,5 +66,34 @@ describe("TimerToastView lifetime", () => {
     expect(commands()).not.toContain("hide_timer_toast");
     await act(async () => vi.advanceTimersByTimeAsync(1));
     expect(commands().filter((c) => c === "hide_timer_toast")).toHaveLength(1);
+  });
+
+  it("a second show cancels the first auto-dismiss before its chime has started", async () => {
+    // An audio output that never starts: each chime gives up after its wait.
+    class SilentContext {
+      readonly currentTime = 0;
+      readonly destination = {};
+      resume = () => new Promise<void>(() => {});
+      close = () => Promise.resolve();
+    }
+    vi.stubGlobal("AudioContext", SilentContext);
+    try {
+      await mount();
+      await act(async () => shellEmit("timer-toast-show", null));
+      await act(async () =>
+        vi.advanceTimersByTimeAsync(RESUME_WAIT_MS + 9_500),
+      );
+      await act(async () => shellEmit("timer-toast-show", null));
+      await act(async () =>
+        vi.advanceTimersByTimeAsync(RESUME_WAIT_MS + 9_999),
+      );
+      expect(commands()).not.toContain("hide_timer_toast");
+      await act(async () => vi.advanceTimersByTimeAsync(1));
+      expect(commands().filter((c) => c === "hide_timer_toast")).toHaveLength(
+        1,
+      );
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

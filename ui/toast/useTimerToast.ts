@@ -36,6 +36,8 @@ export function useTimerToast(): () => void {
     async function onShow() {
       if (!mounted) return;
       const seen = dismissals.current;
+      // The earlier alert's countdown must not dismiss this one while its chime starts.
+      cancelTimer();
       await player.play();
       if (!mounted || dismissals.current !== seen) return;
       cancelTimer();
