@@ -15,8 +15,8 @@ std::string format_timer_title(std::int64_t seconds) {
   return two_digits(seconds / 60) + ":" + two_digits(seconds % 60);
 }
 
-nlohmann::ordered_json timer_status(const TimerState& timer) {
-  nlohmann::ordered_json status;
+bridge::json timer_status(const TimerState& timer) {
+  bridge::json status;
   status["running"] = timer.running;
   status["paused"] = timer.paused;
   status["remaining_secs"] = timer.remaining_secs;

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "shell/bridge/json.h"
 
 namespace inkveil {
 
@@ -18,6 +19,6 @@ struct TimerState {
 std::string format_timer_title(std::int64_t seconds);
 
 // {"running", "paused", "remaining_secs"}, keys in this order.
-nlohmann::ordered_json timer_status(const TimerState& timer);
+bridge::json timer_status(const TimerState& timer);
 
 }  // namespace inkveil

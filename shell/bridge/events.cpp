@@ -4,8 +4,6 @@
 
 namespace inkveil::bridge {
 
-using nlohmann::json;
-
 namespace {
 
 std::string encode(const json& value) {

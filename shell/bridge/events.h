@@ -3,19 +3,19 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/shell.h"
+#include "shell/bridge/json.h"
 
 namespace inkveil::bridge {
 
 // The script that hands one emission to a page. Both parts are JSON-encoded with every
 // non-ASCII character escaped (U+2028/2029 included) and "</" broken up, so no payload can
 // end the literal or the script it sits in.
-std::string emit_script(std::string_view event, const nlohmann::json& payload);
+std::string emit_script(std::string_view event, const json& payload);
 
 class EventHub {
  public:
@@ -27,8 +27,7 @@ class EventHub {
   [[nodiscard]] bool has_listener(std::string_view window, std::string_view event) const;
 
   // Broadcast: every window with a subscription to the event gets it once; failures drop.
-  void emit(platform::Desktop& desktop, std::string_view event,
-            const nlohmann::json& payload) const;
+  void emit(platform::Desktop& desktop, std::string_view event, const json& payload) const;
 
  private:
   struct Subscription {
