@@ -30,10 +30,17 @@ export async function watchPage(page, origin) {
     (url) => url.pathname === LATEST_VERSION_PATH,
     async (route) => {
       const { search } = new URL(route.request().url());
-      const response = await route.fetch({
-        url: origin + LATEST_VERSION_PATH + search,
-      });
-      await route.fulfill({ response });
+      try {
+        const response = await route.fetch({
+          url: origin + LATEST_VERSION_PATH + search,
+        });
+        await route.fulfill({ response });
+      } catch (error) {
+        // A test that ends while the check is in flight closes its page under the handler.
+        const message = error instanceof Error ? error.message : String(error);
+        if (page.isClosed() || /disposed|closed/.test(message)) return;
+        problems.push(`update check stand-in failed: ${message}`);
+      }
     },
   );
 
