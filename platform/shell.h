@@ -147,6 +147,13 @@ class Process {
 // still held down (X11 repeats the press and reports no release in between).
 enum class KeyEvent { press, repeat };
 
+// An image file taken from the system clipboard: its media type and its bytes.
+struct ClipboardImage {
+  std::string type;  // "image/png", "image/jpeg", ...
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const ClipboardImage&, const ClipboardImage&) = default;
+};
+
 struct DialogRequest {
   std::string message;
   std::string title;
@@ -182,6 +189,15 @@ class Desktop {
 
   // A system notification. Never blocks and never reports failure.
   virtual void notify(const std::string& title, const std::string& body) = 0;
+  // The running notification server's own name (e.g. "dunst"); empty while unknown.
+  [[nodiscard]] virtual std::string notification_server() const = 0;
+
+  // The image on the system clipboard, read without blocking: answer runs once, on a later
+  // main-loop turn, with the image, nullopt when the clipboard holds none, or an error (larger
+  // than max_bytes, unreadable).
+  virtual void read_clipboard_image(
+      std::size_t max_bytes,
+      std::function<void(Result<std::optional<ClipboardImage>>)> answer) = 0;
   // The display's bell, once.
   virtual void beep() = 0;
 

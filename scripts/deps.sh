@@ -12,7 +12,7 @@ build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2
 # without one its web process aborts at start.
 run_pkgs=(xvfb xcompmgr dbus dbus-x11 x11-utils xdotool sound-theme-freedesktop pulseaudio-utils
   libgl1-mesa-dri)
-test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
+test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick xclip
   libglib2.0-bin procps)
 
 pkgs=("${build_pkgs[@]}")

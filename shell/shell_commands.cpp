@@ -1,6 +1,7 @@
 #include "shell/shell_commands.h"
 
 #include "shell/bridge/args.h"
+#include "shell/clipboard_commands.h"
 #include "shell/overlay_window.h"
 #include "shell/settings.h"
 
@@ -43,6 +44,8 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                         if (!enabled) return std::unexpected(enabled.error());
                         return null_or_error(set_start_minimized(desktop, *enabled));
                       });
+
+  add_clipboard_commands(dispatcher, desktop);
 }
 
 }  // namespace inkveil

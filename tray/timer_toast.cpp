@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "shell/windows.h"
 
@@ -18,12 +19,41 @@ std::optional<ToastPosition> toast_position(const TrayContext& context,
     if (const auto icon = tray->screen_rect()) return toast_position_under_tray(*icon);
   }
   if (const auto work_area = context.desktop.primary_work_area()) {
-    return toast_position_in_work_area(*work_area, toast.scale_factor());
+    return toast_position_in_work_area(
+        *work_area, toast.scale_factor(),
+        notification_corner(context.desktop.notification_server()));
   }
   return std::nullopt;
 }
 
+bool contains_ignoring_case(std::string_view text, std::string_view part) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return !std::ranges::search(text, part, {}, lower, lower).empty();
+}
+
 }  // namespace
+
+NotificationCorner notification_corner(std::string_view server_name) {
+  // The servers' own names and where they show by default.
+  constexpr std::pair<std::string_view, NotificationCorner> kServers[] = {
+      {"dunst", NotificationCorner::top_right},
+      {"xfce", NotificationCorner::top_right},  // "Xfce Notify Daemon"
+      {"notify-osd", NotificationCorner::top_right},
+      {"mako", NotificationCorner::top_right},
+      {"swaync", NotificationCorner::top_right},
+      {"swaynotificationcenter", NotificationCorner::top_right},
+      {"lxqt", NotificationCorner::top_right},
+      {"gnome-shell", NotificationCorner::top_centre},
+      {"plasma", NotificationCorner::bottom_right},
+  };
+  if (server_name.empty()) return NotificationCorner::unknown;
+  for (const auto& [name, corner] : kServers) {
+    if (contains_ignoring_case(server_name, name)) return corner;
+  }
+  return NotificationCorner::unknown;
+}
 
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon) {
   const int width = std::max(0, icon.width);
@@ -31,7 +61,11 @@ ToastPosition toast_position_under_tray(const platform::ScreenRect& icon) {
   return {std::max(0, icon.x + width / 2 - kHalfToastWidth), std::max(0, icon.y + height + kGap)};
 }
 
-ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale) {
+ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
+                                          NotificationCorner notifications) {
+  if (notifications == NotificationCorner::top_right) {
+    return {std::max(0, work_area.x + kGap), std::max(0, work_area.y + kGap)};
+  }
   const int toast_width = kToastWidth * std::max(1, scale);
   return {std::max(0, work_area.x + work_area.width - toast_width - kGap),
           std::max(0, work_area.y + kGap)};

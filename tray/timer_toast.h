@@ -1,6 +1,8 @@
 // The toast window under the tray icon that announces the end of a countdown.
 #pragma once
 
+#include <string_view>
+
 #include "platform/shell.h"
 #include "tray/tray_states.h"
 
@@ -11,10 +13,17 @@ struct ToastPosition {
   friend bool operator==(const ToastPosition&, const ToastPosition&) = default;
 };
 
+// Where a notification server shows its bubbles, known from its name (GetServerInformation).
+enum class NotificationCorner { unknown, top_right, top_centre, bottom_right };
+NotificationCorner notification_corner(std::string_view server_name);
+
 // Centred 160 px left of the icon's centre, 12 px below it; negatives become 0.
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
-// When the tray does not say where its icon is: under the top-right corner of the work area.
-ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale);
+// When the tray does not say where its icon is: under the top-right corner of the work area, or
+// under its top-left corner when the notification server shows its bubbles top right, so that
+// the timer's own notification does not cover the toast.
+ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
+                                          NotificationCorner notifications = {});
 
 // Places and shows the toast, then tells its page; does nothing without the toast window.
 void show_timer_toast(const TrayContext& context);

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/app_indicator_tray.h"
 #include "platform/gtk/child_process.h"
+#include "platform/gtk/clipboard_image.h"
 #include "platform/gtk/embedded_image.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
@@ -141,6 +142,14 @@ platform::Status GtkDesktop::register_shortcut(const std::string& accelerator,
 
 void GtkDesktop::notify(const std::string& title, const std::string& body) {
   notifier_.notify(title, body);
+}
+
+std::string GtkDesktop::notification_server() const { return notifier_.server_name(); }
+
+void GtkDesktop::read_clipboard_image(
+    std::size_t max_bytes,
+    std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
+  gtk::read_clipboard_image(max_bytes, std::move(answer));
 }
 
 void GtkDesktop::beep() { gdk_display_beep(gdk_display_get_default()); }

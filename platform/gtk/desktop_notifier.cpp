@@ -7,6 +7,8 @@ namespace {
 
 // A daemon that has not answered by then never will; the call is dropped.
 constexpr int kCallTimeoutMs = 10000;
+constexpr const char* kService = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
 
 void on_notified(GObject* source, GAsyncResult* result, gpointer) {
   ErrorSlot ignored;
@@ -28,9 +30,44 @@ GObjectPtr<GDBusConnection> application_bus() {
 DesktopNotifier::DesktopNotifier(std::string app_name)
     : app_name_(std::move(app_name)),
       bus_(application_bus()),
-      cancellable_(adopt(g_cancellable_new())) {}
+      cancellable_(adopt(g_cancellable_new())) {
+  if (!bus_) return;
+  // Watching starts no server: the first notification does that, and the watch then hears it.
+  server_watch_ = g_bus_watch_name_on_connection(
+      bus_.get(), kService, G_BUS_NAME_WATCHER_FLAGS_NONE, &DesktopNotifier::on_server_appeared,
+      &DesktopNotifier::on_server_vanished, this, nullptr);
+}
 
-DesktopNotifier::~DesktopNotifier() { g_cancellable_cancel(cancellable_.get()); }
+DesktopNotifier::~DesktopNotifier() {
+  if (server_watch_ != 0) g_bus_unwatch_name(server_watch_);
+  g_cancellable_cancel(cancellable_.get());
+}
+
+void DesktopNotifier::on_server_appeared(GDBusConnection* bus, const gchar*, const gchar* owner,
+                                         gpointer self) {
+  auto* notifier = static_cast<DesktopNotifier*>(self);
+  // Asked of the owner itself, so that a call never starts a server.
+  g_dbus_connection_call(bus, owner, kPath, kService, "GetServerInformation", nullptr,
+                         G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                         kCallTimeoutMs, notifier->cancellable_.get(),
+                         &DesktopNotifier::on_server_information, notifier);
+}
+
+void DesktopNotifier::on_server_vanished(GDBusConnection*, const gchar*, gpointer self) {
+  static_cast<DesktopNotifier*>(self)->server_name_.clear();
+}
+
+void DesktopNotifier::on_server_information(GObject* source, GAsyncResult* result,
+                                            gpointer self) {
+  ErrorSlot error;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out());
+  // A cancelled call may come after the notifier is gone: self is touched only otherwise.
+  if (reply == nullptr) return;
+  const gchar* name = nullptr;
+  g_variant_get(reply, "(&s&s&s&s)", &name, nullptr, nullptr, nullptr);
+  static_cast<DesktopNotifier*>(self)->server_name_ = name != nullptr ? name : "";
+  g_variant_unref(reply);
+}
 
 void DesktopNotifier::notify(const std::string& title, const std::string& body) const {
   if (!bus_) return;

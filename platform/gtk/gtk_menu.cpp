@@ -6,8 +6,31 @@
 namespace inkveil::gtk {
 namespace {
 
-std::string item_label(const std::string& text, const std::string& accelerator) {
-  return accelerator.empty() ? text : text + '\t' + accelerator;
+// "Ctrl+Shift+C" as GTK's accelerator syntax, "<Control><Shift>c"; "+" alone is a key too.
+std::string gtk_accelerator(std::string_view hint) {
+  std::string result;
+  while (true) {
+    const auto plus = hint.find('+', 1);
+    if (plus == std::string_view::npos) break;
+    const auto modifier = hint.substr(0, plus);
+    if (modifier == "Ctrl") {
+      result += "<Control>";
+    } else if (modifier == "Shift") {
+      result += "<Shift>";
+    } else if (modifier == "Alt") {
+      result += "<Alt>";
+    } else if (modifier == "Super") {
+      result += "<Super>";
+    } else {
+      break;
+    }
+    hint.remove_prefix(plus + 1);
+  }
+  const std::string key(hint);
+  const guint value = key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guchar>(key[0]))
+                                      : gdk_keyval_from_name(key.c_str());
+  const char* name = gdk_keyval_name(gdk_keyval_to_lower(value));
+  return name != nullptr ? result + name : std::string();
 }
 
 // Ids must be unique across the menu and its submenus: items are addressed by id alone.
@@ -31,6 +54,7 @@ platform::Result<std::unique_ptr<GtkTrayMenu>> GtkTrayMenu::create(
   std::set<std::string> seen;
   if (auto checked = check_ids(items, seen); !checked) return std::unexpected(checked.error());
   auto menu = std::make_unique<GtkTrayMenu>(Key{}, std::move(on_select));
+  menu->hints_ = gtk_accel_group_new();
   menu->menu_ = GTK_WIDGET(g_object_ref_sink(menu->build(items)));
   return menu;
 }
@@ -44,6 +68,7 @@ GtkTrayMenu::~GtkTrayMenu() {
   }
   gtk_widget_destroy(menu_);
   g_object_unref(menu_);
+  g_object_unref(hints_);
 }
 
 GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
@@ -55,13 +80,18 @@ GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
       continue;
     }
-    GtkWidget* item = gtk_menu_item_new_with_label(
-        item_label(description.label, description.accelerator).c_str());
+    GtkWidget* item = gtk_menu_item_new_with_label(description.label.c_str());
     gtk_widget_set_sensitive(item, description.enabled ? TRUE : FALSE);
-    entries_.push_back(std::make_unique<Entry>(Entry{.owner = this,
-                                                     .id = description.id,
-                                                     .accelerator = description.accelerator,
-                                                     .item = item}));
+    if (!description.accelerator.empty()) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      gtk_accelerator_parse(gtk_accelerator(description.accelerator).c_str(), &key, &modifiers);
+      if (key != 0) {
+        gtk_widget_add_accelerator(item, "activate", hints_, key, modifiers, GTK_ACCEL_VISIBLE);
+      }
+    }
+    entries_.push_back(std::make_unique<Entry>(
+        Entry{.owner = this, .id = description.id, .item = item}));
     if (description.submenu.empty()) {
       g_signal_connect(item, "activate", G_CALLBACK(&GtkTrayMenu::on_activate),
                        entries_.back().get());
@@ -85,7 +115,7 @@ GtkTrayMenu::Entry* GtkTrayMenu::find(std::string_view id) const {
 platform::Status GtkTrayMenu::set_text(std::string_view id, const std::string& text) {
   Entry* entry = find(id);
   if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
-  gtk_menu_item_set_label(GTK_MENU_ITEM(entry->item), item_label(text, entry->accelerator).c_str());
+  gtk_menu_item_set_label(GTK_MENU_ITEM(entry->item), text.c_str());
   return {};
 }
 

@@ -1,6 +1,6 @@
-// A GtkMenu built from a menu description. The accelerator text is part of each item's label
-// ("Show/Hide\tCtrl+Shift+D"): a tray menu exported over D-Bus has no other way to show it, and
-// hosts that know the tab convention align it in a column.
+// A GtkMenu built from a menu description. An item's accelerator is its key hint only: it sits in
+// an accel group that no window listens to, so the item's accel label shows it and the tray's
+// D-Bus export carries it as the item's "shortcut" property, and no key press reaches the menu.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -39,7 +39,6 @@ class GtkTrayMenu final : public platform::Menu {
   struct Entry {
     GtkTrayMenu* owner;
     std::string id;
-    std::string accelerator;
     GtkWidget* item;  // owned by its menu
   };
 
@@ -50,6 +49,7 @@ class GtkTrayMenu final : public platform::Menu {
   std::function<void(const std::string& id)> on_select_;
   std::vector<std::unique_ptr<Entry>> entries_;  // stable addresses: signal data
   GtkWidget* menu_ = nullptr;                    // one reference of ours
+  GtkAccelGroup* hints_ = nullptr;               // the key hints; one reference of ours
 };
 
 }  // namespace inkveil::gtk

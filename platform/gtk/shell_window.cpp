@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/gtk/file_chooser.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
@@ -115,6 +116,8 @@ void ShellWindow::build_web_view(const WebViewSource& source) {
   gtk_container_add(GTK_CONTAINER(window_.get()), view);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(&ShellWindow::on_load_changed), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(&ShellWindow::on_view_pressed), nullptr);
+  g_signal_connect(view_, "run-file-chooser", G_CALLBACK(&run_file_chooser), window_.get());
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&ShellWindow::on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(&ShellWindow::on_web_process_terminated), this);
@@ -136,6 +139,8 @@ platform::Status ShellWindow::show() {
   // A popup that took the focus would take the keyboard from the overlay.
   if (config_.focus_on_show && !config_.popup) {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
+    // The page's keys go to the focused widget: the view, not the bare window.
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
   raised();
   return {};
@@ -162,6 +167,13 @@ void ShellWindow::raised() const {
 void ShellWindow::raise() const {
   if (!window_ || !gtk_widget_get_visible(window_.get())) return;
   if (GdkWindow* gdk_window = gtk_widget_get_window(window_.get())) gdk_window_raise(gdk_window);
+}
+
+gboolean ShellWindow::on_view_pressed(GtkWidget* view, GdkEvent*, gpointer) {
+  // The page's tooltip is out of date once its control is used: what the click opens (a panel
+  // under the pointer, a file chooser) would stay under it until the pointer leaves.
+  gtk_widget_set_tooltip_text(view, nullptr);
+  return FALSE;
 }
 
 gboolean ShellWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {

@@ -72,6 +72,7 @@ class ShellWindow final : public platform::Window {
   static void on_realize_or_map(GtkWidget* widget, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_view_pressed(GtkWidget* view, GdkEvent* event, gpointer unused);
   void raised() const;
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,

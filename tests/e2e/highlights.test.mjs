@@ -9,12 +9,12 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // Keystrokes closer together than the 300 ms debounce would count once.
 const KEYSTROKE_GAP = 400;
 
-// Menu entries carry their shortcut after a tab.
+// Menu entries by label; their shortcuts are a separate property.
 const ITEM = {
-  showRing: "Show Cursor Highlight\tCtrl+Shift+C",
-  hideRing: "Hide Cursor Highlight\tCtrl+Shift+C",
-  showCircle: "Show Circle Highlight\tCtrl+Shift+X",
-  hideCircle: "Hide Circle Highlight\tCtrl+Shift+X",
+  showRing: "Show Cursor Highlight",
+  hideRing: "Hide Cursor Highlight",
+  showCircle: "Show Circle Highlight",
+  hideCircle: "Hide Circle Highlight",
 };
 
 const RING = "cursor-highlight";

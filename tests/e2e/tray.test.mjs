@@ -49,6 +49,18 @@ async function playerGroup(app) {
   return leader ? leader.pgid : null;
 }
 
+// A window's rectangle on the screen, as X reports it.
+async function windowRect(id) {
+  const { stdout } = await run("xwininfo", ["-id", id]);
+  const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+  return {
+    x: field("Absolute upper-left X"),
+    y: field("Absolute upper-left Y"),
+    width: field("Width"),
+    height: field("Height"),
+  };
+}
+
 async function imageSize(file) {
   const { stdout } = await run("identify", ["-format", "%wx%h", file]);
   return stdout;
@@ -117,22 +129,22 @@ describe("the tray over D-Bus", () => {
     player?.remove();
   });
 
-  test("the menu holds every item in order, key hints in the labels, timer controls idle", async () => {
+  test("the menu holds every item in order, key hints as shortcuts, timer controls idle, no title", async () => {
     const entries = await tray.entries();
     assert.deepEqual(
-      entries.map((e) => (e.separator ? "-" : e.label)),
+      entries.map((e) => (e.separator ? "-" : e.shortcut ? `${e.label} [${e.shortcut}]` : e.label)),
       [
         "Start Timer",
         ...["1 minute", "5 minutes", "10 minutes", "15 minutes", "25 minutes", "45 minutes", "60 minutes"],
         "Pause Timer",
         "Reset Timer",
         "-",
-        "Show Cursor Highlight\tCtrl+Shift+C",
+        "Show Cursor Highlight [Control+Shift+c]",
         "-",
-        "Show Circle Highlight\tCtrl+Shift+X",
+        "Show Circle Highlight [Control+Shift+x]",
         "-",
-        "Show/Hide\tCtrl+Shift+D",
-        "Show Shortcuts\tCtrl+Shift+/",
+        "Show/Hide [Control+Shift+d]",
+        "Show Shortcuts [Control+Shift+slash]",
         "Show Instruction",
         "Settings",
         "Quit",
@@ -140,6 +152,7 @@ describe("the tray over D-Bus", () => {
     );
     assert.deepEqual(await timerEntries(tray), { start: true, pause: false, reset: false });
     assert.equal(await tray.label(), "");
+    assert.equal(await tray.property("Title"), "");
   });
 
   test("a preset starts the countdown beside the icon; Reset returns to idle", async () => {
@@ -178,9 +191,20 @@ describe("the tray over D-Bus", () => {
     try {
       assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 2 }), { ok: true, value: null });
       await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
-      // The tray says nothing of where its icon is: under the work area's top-right corner.
+      // The tray says nothing of where its icon is, and dunst shows top right: the toast goes
+      // under the work area's top-left corner, clear of the timer's own notification.
       const toast = await app.state("timer-toast");
-      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [1280 - 320 - 12, 12, 320, 200]);
+      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [12, 12, 320, 200]);
+      const bubble = await waitFor("dunst's notification on screen", async () => {
+        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--class", "Dunst"]).catch(() => ({ stdout: "" }));
+        const [id] = stdout.split("\n").filter(Boolean);
+        return id ? windowRect(id) : null;
+      });
+      assert.ok(
+        bubble.x >= toast.x + toast.width || toast.x >= bubble.x + bubble.width ||
+          bubble.y >= toast.y + toast.height || toast.y >= bubble.y + bubble.height,
+        `toast ${JSON.stringify(toast)} and notification ${JSON.stringify(bubble)} overlap`,
+      );
       await waitFor("the toast's page", () =>
         app.eval("timer-toast", "return document.body.innerText.includes(\"Time's up\")"),
       );

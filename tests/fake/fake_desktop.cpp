@@ -194,6 +194,18 @@ void FakeDesktop::notify(const std::string& title, const std::string& body) {
   journal_->push_back("notify " + title + " / " + body);
 }
 
+void FakeDesktop::read_clipboard_image(
+    std::size_t max_bytes,
+    std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
+  journal_->push_back("read clipboard image");
+  if (clipboard && *clipboard && (*clipboard)->bytes.size() > max_bytes) {
+    answer(platform::fail("the image on the clipboard is larger than " +
+                          std::to_string(max_bytes) + " bytes"));
+    return;
+  }
+  answer(clipboard);
+}
+
 void FakeDesktop::beep() {
   ++beeps_;
   journal_->push_back("beep");

@@ -83,6 +83,11 @@ class FakeDesktop final : public platform::Desktop {
   platform::Status register_shortcut(const std::string& accelerator,
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
+  std::string notification_server() const override { return notification_server_name; }
+  void read_clipboard_image(
+      std::size_t max_bytes,
+      std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
+      override;
   void beep() override;
   platform::Result<std::unique_ptr<platform::Process>> spawn(
       const std::vector<std::string>& argv) override;
@@ -142,6 +147,9 @@ class FakeDesktop final : public platform::Desktop {
   std::optional<platform::ScreenRect> work_area;
   std::vector<std::string> shortcuts_;  // registered accelerators, in order
   std::vector<std::pair<std::string, std::string>> notifications_;
+  std::string notification_server_name;  // what notification_server() says
+  // What the clipboard holds; read_clipboard_image answers at once with it (or its size error).
+  platform::Result<std::optional<platform::ClipboardImage>> clipboard{std::nullopt};
   int beeps_ = 0;
   std::vector<std::shared_ptr<SpawnedProcess>> spawned_;
   std::optional<int> quit_status_;

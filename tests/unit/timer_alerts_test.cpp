@@ -98,6 +98,36 @@ TEST(ToastPlacement, SitsUnderTheTrayIconOrElseUnderTheWorkAreasTopRightCorner) 
   EXPECT_EQ(toast_position_in_work_area({1920, 0, 3840, 2160}, 2), (ToastPosition{5108, 12}));
 }
 
+TEST(ToastPlacement, KeepsClearOfWhereTheNotificationServerShows) {
+  const std::pair<const char*, NotificationCorner> servers[] = {
+      {"dunst", NotificationCorner::top_right},
+      {"Xfce Notify Daemon", NotificationCorner::top_right},
+      {"gnome-shell", NotificationCorner::top_centre},
+      {"Plasma", NotificationCorner::bottom_right},
+      {"", NotificationCorner::unknown},
+      {"Some Other Daemon", NotificationCorner::unknown},
+  };
+  for (const auto& [name, corner] : servers) EXPECT_EQ(notification_corner(name), corner) << name;
+
+  const platform::ScreenRect area{0, 27, 1920, 1053};
+  EXPECT_EQ(toast_position_in_work_area(area, 1, NotificationCorner::top_right),
+            (ToastPosition{12, 39}));
+  for (const auto corner : {NotificationCorner::top_centre, NotificationCorner::bottom_right,
+                            NotificationCorner::unknown}) {
+    EXPECT_EQ(toast_position_in_work_area(area, 1, corner), (ToastPosition{1588, 39}));
+  }
+}
+
+TEST_F(TimerAlerts, TheToastMovesAwayFromATopRightNotificationServer) {
+  desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
+  desktop.notification_server_name = "dunst";
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{12, 12}));
+  desktop.notification_server_name = "gnome-shell";
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{1588, 12}));
+}
+
 TEST_F(TimerAlerts, ShowingTheToastPlacesItThenTellsItsPage) {
   desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
   finish();

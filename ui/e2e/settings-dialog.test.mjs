@@ -182,6 +182,38 @@ describe("settings dialog", () => {
     }
   });
 
+  it("shows the colours the ring and the disc draw, however they were set", async () => {
+    // The palette and the shell change what the highlights draw without the
+    // dialog; its own last pick is older. A kept colour that is no hex colour
+    // is not shown.
+    const { context, page, watch } = await site.open({
+      storage: {
+        cursorHighlightColor: "#00ff00",
+        cursor_highlight_color: "#FF3B30",
+        circleHighlightColor: "#abcdef",
+        cursor_circle_highlight_color: "red",
+      },
+    });
+    try {
+      await showSettings(page);
+      const cursor = page.getByTestId("cursor-color-picker");
+      const circle = page.getByTestId("circle-color-picker");
+      assert.equal(await cursor.inputValue(), "#ff3b30");
+      assert.equal(await circle.inputValue(), "#abcdef");
+
+      await page.keyboard.press("Escape");
+      await dialog(page).waitFor({ state: "detached" });
+      await page.evaluate(() =>
+        localStorage.setItem("cursor_circle_highlight_color", "#FFE066"),
+      );
+      await showSettings(page);
+      assert.equal(await circle.inputValue(), "#ffe066");
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it("closes on its Close button, its cross, Escape and the backdrop", async () => {
     const { context, page, watch } = await site.open();
     try {

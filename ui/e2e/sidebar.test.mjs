@@ -460,4 +460,41 @@ describe("sidebar", () => {
       await context.close();
     }
   });
+  it("keeps the item buttons clear of the title and of the rename field's focus ring", async () => {
+    const chats = seededChats();
+    chats[0].title =
+      "A chat title long enough to run far past the sidebar edge";
+    const { context, page, watch } = await site.open({
+      storage: { excalidraw_chats: JSON.stringify(chats) },
+    });
+    try {
+      await canvasReady(page);
+      await openSidebar(page);
+      const item = page
+        .getByTestId("sidebar-chats")
+        .locator(".sidebar-item")
+        .first();
+      await item.hover();
+      const gap = async () =>
+        (await item.evaluate((el) => {
+          const buttons = el.querySelector(".sidebar-item__buttons");
+          const text = el.querySelector(".sidebar-item__title, .title-field");
+          if (!buttons || !text) return null;
+          // The field's focus ring is 2 px wide outside its box.
+          const ring = text.matches(".title-field") ? 2 : 0;
+          return (
+            buttons.getBoundingClientRect().left -
+            (text.getBoundingClientRect().right + ring)
+          );
+        })) ?? -1;
+      assert.ok((await gap()) >= 0, `title against buttons: ${await gap()}`);
+      await item.getByRole("button", { name: "Rename" }).click();
+      await item.locator(".title-field").waitFor();
+      await item.hover();
+      assert.ok((await gap()) >= 0, `field against buttons: ${await gap()}`);
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -1,4 +1,5 @@
 import { setActiveTool } from "../workspace/canvas/active-tool";
+import { focusCanvasSoon } from "../workspace/canvas/canvas-focus";
 import type { useAutoNumbering } from "../workspace/markers/use-auto-numbering";
 import type { ChatStore } from "../workspace/store/chat-store";
 import type { useOverlayFlags } from "../workspace/use-overlay-flags";
@@ -55,7 +56,10 @@ export function WorkspaceOverlays({
     <>
       <CommandPalette
         open={overlays.paletteOpen}
-        onOpenChange={overlays.setPaletteOpen}
+        onOpenChange={(open) => {
+          overlays.setPaletteOpen(open);
+          if (!open) focusCanvasSoon();
+        }}
         state={{
           sidebarOpen: panels.sidebarOpen,
           showProperties: panels.showProperties,
@@ -66,11 +70,17 @@ export function WorkspaceOverlays({
       />
       <ShortcutsReference
         open={overlays.shortcutsOpen}
-        onClose={() => overlays.setShortcutsOpen(false)}
+        onClose={() => {
+          overlays.setShortcutsOpen(false);
+          focusCanvasSoon();
+        }}
       />
       <SettingsDialog
         open={overlays.settingsOpen}
-        onClose={() => overlays.setSettingsOpen(false)}
+        onClose={() => {
+          overlays.setSettingsOpen(false);
+          focusCanvasSoon();
+        }}
         setCursorHighlightColor={(color) => void setCursorHighlightColor(color)}
         setCursorCircleHighlightColor={(color) =>
           void setCursorCircleHighlightColor(color)

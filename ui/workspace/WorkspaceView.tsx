@@ -3,6 +3,9 @@ import { Suspense, lazy } from "react";
 import { useGuidedTour } from "../extras/tour/use-guided-tour";
 import { useUpdateCheck } from "../extras/update/use-update-check";
 import { WorkspaceOverlays } from "../extras/WorkspaceOverlays";
+import { focusCanvasSoon } from "./canvas/canvas-focus";
+import { useCanvasFocus } from "./canvas/use-canvas-focus";
+import { useClipboardImages } from "./canvas/use-clipboard-images";
 import { LoadingView } from "./LoadingView";
 import { AutoNumberingControl } from "./markers/AutoNumberingControl";
 import { nextNumberOf } from "./markers/place-marker";
@@ -42,7 +45,10 @@ export function WorkspaceView() {
     activePage: findActivePage(state),
     mounted: mounted && state.canvas !== null,
     onBeforeStart: () => overlays.setShortcutsOpen(false),
+    onEnded: focusCanvasSoon,
   });
+  useCanvasFocus(state.canvas !== null);
+  useClipboardImages(state.canvas !== null);
   useUpdateCheck(tour.completed && !tour.active);
 
   useShellEvents({

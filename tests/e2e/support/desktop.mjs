@@ -77,13 +77,15 @@ async function gdbus(dest, path, method, ...args) {
 // The text of a GVariant string as gdbus prints it, unquoted.
 const unquote = (text) => text.replace(/\\t/g, "\t").replace(/\\'/g, "'").replace(/\\\\/g, "\\");
 
-// One dbusmenu entry from the props that gdbus prints, e.g. {'enabled': <false>, 'label': <'x'>}.
+// One dbusmenu entry from the props that gdbus prints, e.g. {'enabled': <false>, 'label': <'x'>};
+// its shortcut, e.g. <[['Control', 'Shift', 'c']]>, as "Control+Shift+c".
 function parseEntry(id, props) {
-  const entry = { id, label: "", enabled: true, separator: false };
+  const entry = { id, label: "", enabled: true, separator: false, shortcut: "" };
   for (const [, key, value] of props.matchAll(/'([\w-]+)': <(.*?)>(?=, '|$)/g)) {
     if (key === "label") entry.label = unquote(value.slice(1, -1));
     if (key === "enabled") entry.enabled = value === "true";
     if (key === "type") entry.separator = value === "'separator'";
+    if (key === "shortcut") entry.shortcut = [...value.matchAll(/'([^']*)'/g)].map((m) => m[1]).join("+");
   }
   return entry;
 }

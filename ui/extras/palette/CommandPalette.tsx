@@ -12,6 +12,7 @@ import {
   type PaletteCommand,
 } from "./commands";
 import { PaletteItem } from "./PaletteItem";
+import { paletteScore } from "./palette-rank";
 import { runCommand, type PaletteActions } from "./run-command";
 
 interface CommandPaletteProps {
@@ -40,6 +41,7 @@ export function CommandPalette({
       label="Inkveil command palette"
       overlayClassName="command-palette-backdrop"
       contentClassName="command-palette"
+      filter={paletteScore}
     >
       <div className="command-palette__search">
         <Search size={16} className="command-palette__search-icon" />

@@ -1,5 +1,6 @@
 import { Command } from "cmdk";
 import type { PaletteCommand } from "./commands";
+import { entryText } from "./palette-rank";
 
 interface PaletteItemProps {
   command: PaletteCommand;
@@ -14,7 +15,7 @@ export function PaletteItem({ command, label, onRun }: PaletteItemProps) {
     <Command.Item
       className="command-palette__item"
       // The search matches the visible text (label and hint) and the keywords.
-      value={command.shortcut ? `${label} ${command.shortcut}` : label}
+      value={entryText(label, command.shortcut)}
       keywords={command.keywords.split(" ")}
       onSelect={() => onRun(command)}
     >

@@ -4,7 +4,12 @@ import "./SettingsDialog.css";
 import * as Dialog from "@radix-ui/react-dialog";
 import { Settings, X } from "lucide-react";
 import { ColorSetting } from "./ColorSetting";
-import { CIRCLE_COLOR_KEY, CURSOR_COLOR_KEY } from "./highlight-color-storage";
+import {
+  CIRCLE_COLOR_KEY,
+  CIRCLE_SHOWN_KEY,
+  CURSOR_COLOR_KEY,
+  CURSOR_SHOWN_KEY,
+} from "./highlight-color-storage";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
 import { usePickedColor } from "./use-picked-color";
 import { useStartMinimized } from "./use-start-minimized";
@@ -27,13 +32,15 @@ export function SettingsDialog({
   const cursor = usePickedColor(
     open,
     CURSOR_COLOR_KEY,
+    CURSOR_SHOWN_KEY,
     "#00ff00",
     setCursorHighlightColor,
   );
   const circle = usePickedColor(
     open,
     CIRCLE_COLOR_KEY,
-    "#FFE066",
+    CIRCLE_SHOWN_KEY,
+    "#ffe066",
     setCursorCircleHighlightColor,
   );
 

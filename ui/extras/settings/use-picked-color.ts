@@ -1,13 +1,15 @@
 import { useEffect, useState } from "react";
-import { readPickedColor, storePickedColor } from "./highlight-color-storage";
+import { readShownColor, storePickedColor } from "./highlight-color-storage";
 
 /**
- * A highlight colour as the picker shows it: reloaded from storage at each
- * opening, sent to the highlight and stored at every change.
+ * A highlight colour as the picker shows it: at each opening the colour the
+ * highlight draws (set here, from the palette or kept from before), sent to
+ * the highlight and stored at every change.
  */
 export function usePickedColor(
   open: boolean,
   key: string,
+  shownKey: string,
   initial: string,
   send: (color: string) => void,
 ) {
@@ -15,9 +17,9 @@ export function usePickedColor(
 
   useEffect(() => {
     if (!open) return;
-    const stored = readPickedColor(key);
+    const stored = readShownColor(shownKey, key);
     if (stored) setColor(stored);
-  }, [open, key]);
+  }, [open, key, shownKey]);
 
   const change = (next: string) => {
     setColor(next);

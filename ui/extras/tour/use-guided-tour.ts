@@ -23,6 +23,8 @@ export interface GuidedTourInputs {
   /** The workspace is on screen. */
   mounted: boolean;
   onBeforeStart: () => void;
+  /** After the tour has gone, however it ended. */
+  onEnded?: () => void;
 }
 
 export interface GuidedTour {
@@ -41,14 +43,17 @@ export function useGuidedTour({
   activePage,
   mounted,
   onBeforeStart,
+  onEnded,
 }: GuidedTourInputs): GuidedTour {
   const [completed, setCompleted] = useState(readTourCompleted);
   const [active, setActive] = useState(false);
   const running = useRef<Driver | null>(null);
   const autoStarted = useRef(false);
   const beforeStart = useRef(onBeforeStart);
+  const ended = useRef(onEnded);
   useLayoutEffect(() => {
     beforeStart.current = onBeforeStart;
+    ended.current = onEnded;
   });
 
   const finish = useCallback((tour: Driver) => {
@@ -58,6 +63,7 @@ export function useGuidedTour({
     setActive(false);
     writeTourCompleted();
     setCompleted(true);
+    ended.current?.();
   }, []);
 
   const start = useCallback(() => {

@@ -34,6 +34,8 @@ const UI_OPTIONS = { canvasActions: CANVAS_ACTIONS };
 function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
   return {
     updateScene: (scene) => api.updateScene(scene as KitSceneUpdate),
+    setActiveTool: (type) =>
+      api.setActiveTool({ type } as Parameters<typeof api.setActiveTool>[0]),
     getSceneElements: () => api.getSceneElements(),
     getAppState: () =>
       ({ ...api.getAppState() }) as unknown as Record<string, unknown>,

@@ -2,7 +2,5 @@ import type { CanvasHandle } from "./canvas-handle";
 
 /** Switches the canvas to a tool; without a canvas there is nothing to switch. */
 export function setActiveTool(canvas: CanvasHandle | null, type: string): void {
-  canvas?.updateScene({
-    appState: { activeTool: { type, customType: null } },
-  });
+  canvas?.setActiveTool(type);
 }

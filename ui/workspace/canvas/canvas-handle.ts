@@ -48,6 +48,8 @@ export interface ElementSkeleton {
 
 export interface CanvasHandle {
   updateScene(scene: SceneUpdate): void;
+  /** Switches the tool as its toolbar button does (the image tool opens the file chooser). */
+  setActiveTool(type: string): void;
   /** The current, non-deleted elements. */
   getSceneElements(): readonly unknown[];
   /** The whole current app state. */

@@ -9,6 +9,7 @@ export function fakeCanvas(
 ) {
   return {
     updateScene: vi.fn<CanvasHandle["updateScene"]>(),
+    setActiveTool: vi.fn<CanvasHandle["setActiveTool"]>(),
     getSceneElements: () => elements,
     getAppState: () => ({ ...appState, collaborators: new Map() }),
     onPointerUp: vi.fn<CanvasHandle["onPointerUp"]>(() => () => {}),

@@ -1,0 +1,49 @@
+// The canvas kit hears its keys (tools, undo, delete, paste) only while its own
+// container has the focus. Whenever nothing else should have it, it goes back there.
+
+const CONTAINER = ".excalidraw-container";
+// Open layers that keep the keys while they are on screen.
+const OPEN_LAYERS = '[role="dialog"], [role="alertdialog"], .driver-popover';
+
+function isWritable(element: Element): boolean {
+  return (
+    element instanceof HTMLInputElement ||
+    element instanceof HTMLTextAreaElement ||
+    element instanceof HTMLSelectElement ||
+    (element instanceof HTMLElement && element.isContentEditable)
+  );
+}
+
+function focusIsIdle(): boolean {
+  const active = document.activeElement;
+  return (
+    active === null ||
+    active === document.body ||
+    active === document.documentElement ||
+    !active.isConnected
+  );
+}
+
+/**
+ * Gives the canvas the focus unless a dialog, the tour or a text field has it.
+ * With `onlyIfIdle`, only when the focus is on nothing at all.
+ */
+export function focusCanvas(onlyIfIdle = false): boolean {
+  const container = document.querySelector<HTMLElement>(CONTAINER);
+  if (!container || document.querySelector(OPEN_LAYERS)) return false;
+  const active = document.activeElement;
+  if (container.contains(active)) return true;
+  if (onlyIfIdle ? !focusIsIdle() : active !== null && isWritable(active)) {
+    return false;
+  }
+  container.focus({ preventScroll: true });
+  return true;
+}
+
+/**
+ * The same once the closing layer has finished: dialogs give the focus back
+ * on a later task, and the tour removes its popover after its hooks.
+ */
+export function focusCanvasSoon(): void {
+  window.setTimeout(() => window.setTimeout(() => focusCanvas(), 0), 0);
+}
