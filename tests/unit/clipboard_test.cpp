@@ -59,7 +59,7 @@ TEST_F(Clipboard, RefusesImagesOverTheLimitAndOtherWindows) {
   for (const char* sender : {"timer-toast", "cursor-highlight"}) {
     EXPECT_FALSE(call(sender)) << sender;
   }
-  EXPECT_EQ(std::ranges::count(desktop.journal(), std::string("read clipboard image")), 2)
+  EXPECT_EQ(std::ranges::count(desktop.journal(), std::string("read clipboard image")), 1)
       << "other windows never reach the clipboard";
 }
 

@@ -120,6 +120,9 @@ describe("command palette", () => {
           return includes.every((l) => now.labels.includes(l)) ? now : null;
         }, `entries for ${typed}`);
         assert.ok(labels.length < 28, `${typed} narrows the list: ${labels}`);
+        if (typed === "erase") {
+          assert.deepEqual(labels, ["Tool: Eraser", "Clear canvas"]);
+        }
       }
 
       await input.fill("zzqqxxj");

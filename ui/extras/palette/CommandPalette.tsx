@@ -4,6 +4,7 @@ import "./CommandPalette.css";
 
 import { Command } from "cmdk";
 import { Search } from "lucide-react";
+import { useState } from "react";
 import { commandLabel, type PaletteState } from "./command-label";
 import {
   CATEGORY_HEADINGS,
@@ -29,10 +30,25 @@ export function CommandPalette({
   state,
   actions,
 }: CommandPaletteProps) {
+  const [search, setSearch] = useState("");
+  // Every opening starts with an empty search, however the last one closed.
+  const [shownOpen, setShownOpen] = useState(open);
+  if (open !== shownOpen) {
+    setShownOpen(open);
+    if (!open) setSearch("");
+  }
   const run = (command: PaletteCommand) => {
     runCommand(command, actions);
     onOpenChange(false);
   };
+  const item = (command: PaletteCommand) => (
+    <PaletteItem
+      key={command.id}
+      command={command}
+      label={commandLabel(command, state)}
+      onRun={run}
+    />
+  );
 
   return (
     <Command.Dialog
@@ -48,30 +64,28 @@ export function CommandPalette({
         <Command.Input
           className="command-palette__input"
           placeholder="Type a command..."
+          value={search}
+          onValueChange={setSearch}
         />
       </div>
       <Command.List className="command-palette__list">
         <Command.Empty className="command-palette__empty">
           No commands found.
         </Command.Empty>
-        {CATEGORY_ORDER.map((category) => (
-          <Command.Group
-            key={category}
-            heading={CATEGORY_HEADINGS[category]}
-            className="command-palette__group"
-          >
-            {PALETTE_COMMANDS.filter((c) => c.category === category).map(
-              (command) => (
-                <PaletteItem
-                  key={command.id}
-                  command={command}
-                  label={commandLabel(command, state)}
-                  onRun={run}
-                />
-              ),
-            )}
-          </Command.Group>
-        ))}
+        {search.trim()
+          ? // One list while searching: the best match first, whatever its group.
+            PALETTE_COMMANDS.map(item)
+          : CATEGORY_ORDER.map((category) => (
+              <Command.Group
+                key={category}
+                heading={CATEGORY_HEADINGS[category]}
+                className="command-palette__group"
+              >
+                {PALETTE_COMMANDS.filter((c) => c.category === category).map(
+                  item,
+                )}
+              </Command.Group>
+            ))}
       </Command.List>
     </Command.Dialog>
   );
