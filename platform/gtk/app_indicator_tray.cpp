@@ -21,8 +21,6 @@ platform::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(
                                                        APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                                        tray->files_.folder().c_str()));
   if (!tray->indicator_) return platform::fail("the tray service refused the icon");
-  // Without one, hosts are offered the program's name as the item's title.
-  app_indicator_set_title(tray->indicator_.get(), "");
   app_indicator_set_menu(tray->indicator_.get(), menu.gtk_menu());
   app_indicator_set_status(tray->indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
   tray->registration_ =

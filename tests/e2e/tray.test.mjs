@@ -129,7 +129,7 @@ describe("the tray over D-Bus", () => {
     player?.remove();
   });
 
-  test("the menu holds every item in order, key hints as shortcuts, timer controls idle, no title", async () => {
+  test("the menu holds every item in order, key hints as shortcuts, timer controls idle", async () => {
     const entries = await tray.entries();
     assert.deepEqual(
       entries.map((e) => (e.separator ? "-" : e.shortcut ? `${e.label} [${e.shortcut}]` : e.label)),
@@ -152,7 +152,6 @@ describe("the tray over D-Bus", () => {
     );
     assert.deepEqual(await timerEntries(tray), { start: true, pause: false, reset: false });
     assert.equal(await tray.label(), "");
-    assert.equal(await tray.property("Title"), "");
   });
 
   test("a preset starts the countdown beside the icon; Reset returns to idle", async () => {

@@ -2,8 +2,15 @@
 // container has the focus. Whenever nothing else should have it, it goes back there.
 
 const CONTAINER = ".excalidraw-container";
-// Open layers that keep the keys while they are on screen.
+// Open layers that keep the keys while they are on screen. The canvas kit's
+// own pickers are dialogs inside its container and do not count.
 const OPEN_LAYERS = '[role="dialog"], [role="alertdialog"], .driver-popover';
+
+function layerOpen(): boolean {
+  return [...document.querySelectorAll(OPEN_LAYERS)].some(
+    (layer) => !layer.closest(CONTAINER),
+  );
+}
 
 function isWritable(element: Element): boolean {
   return (
@@ -30,7 +37,7 @@ function focusIsIdle(): boolean {
  */
 export function focusCanvas(onlyIfIdle = false): boolean {
   const container = document.querySelector<HTMLElement>(CONTAINER);
-  if (!container || document.querySelector(OPEN_LAYERS)) return false;
+  if (!container || layerOpen()) return false;
   const active = document.activeElement;
   if (container.contains(active)) return true;
   if (onlyIfIdle ? !focusIsIdle() : active !== null && isWritable(active)) {
