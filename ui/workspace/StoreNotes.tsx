@@ -30,11 +30,7 @@ export function StoreNotes({
         </div>
       )}
       {notice && (
-        <div
-          className="store-note"
-          role="status"
-          data-testid="store-notice"
-        >
+        <div className="store-note" role="status" data-testid="store-notice">
           <span>{notice}</span>
           <button
             type="button"

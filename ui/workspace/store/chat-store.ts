@@ -42,7 +42,11 @@ const EMPTY: StoredChats = { chats: [], activeChatId: "", activePageId: "" };
 
 function freshChats(): StoredChats {
   const chat = createChat();
-  return { chats: [chat], activeChatId: chat.id, activePageId: chat.pages[0]!.id };
+  return {
+    chats: [chat],
+    activeChatId: chat.id,
+    activePageId: chat.pages[0]!.id,
+  };
 }
 
 function reasonOf(error: unknown): string {
