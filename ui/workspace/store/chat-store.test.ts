@@ -182,6 +182,20 @@ describe("saving", () => {
     expect(db.calls).toEqual([]);
   });
 
+  it("does not write a page back that the canvas only loaded", async () => {
+    const stroke = { id: "s", version: 2, versionNonce: 9 };
+    const { s, db } = await started([
+      storedChat("c", [storedPage("p", { elements: [stroke] })]),
+    ]);
+    s.handleSelectChat("c");
+    s.setCanvas(fakeCanvas([{ ...stroke }]));
+    await s.flush();
+    db.calls.length = 0;
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.calls).toEqual([]);
+  });
+
   it("keeps what was drawn on the page being left when switching or creating", async () => {
     const { s, db } = await onPageB2(fakeCanvas([{ id: "on-b2" }]));
     s.handleNewPage();

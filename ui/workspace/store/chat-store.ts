@@ -62,8 +62,23 @@ function withImported(stored: StoredChats, local: StoredChats): StoredChats {
   };
 }
 
+type Stamp = { id?: unknown; version?: unknown; versionNonce?: unknown };
+
+// The canvas moves an element's version on with every change to it.
+function sameElement(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  const x = a as Stamp | null;
+  const y = b as Stamp | null;
+  return (
+    typeof x?.version === "number" &&
+    x.id === y?.id &&
+    x.version === y?.version &&
+    x.versionNonce === y?.versionNonce
+  );
+}
+
 function sameElements(a: readonly unknown[], b: readonly unknown[]): boolean {
-  return a.length === b.length && a.every((element, i) => element === b[i]);
+  return a.length === b.length && a.every((e, i) => sameElement(e, b[i]));
 }
 
 /**
