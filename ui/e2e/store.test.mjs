@@ -37,7 +37,12 @@ async function pasteBlueImage(page) {
     context.fillStyle = "#0000ff";
     context.fillRect(0, 0, 60, 60);
     const blob = /** @type {Blob} */ (
-      await new Promise((resolve) => canvas.toBlob(resolve, "image/png"))
+      await new Promise((resolve) =>
+        canvas.toBlob(
+          (blob) => resolve(/** @type {Blob} */ (blob)),
+          "image/png",
+        ),
+      )
     );
     const data = new DataTransfer();
     data.items.add(new File([blob], "blue.png", { type: "image/png" }));
