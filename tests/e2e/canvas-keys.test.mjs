@@ -128,11 +128,11 @@ describe("canvas keys", () => {
     await run("xdotool", ["type", "Tool: Image"]);
     await run("xdotool", ["key", "Return"]);
     const [chooser] = await waitFor("the file chooser", () => xWindowsWithRole("inkveil-file-chooser").then((w) => (w.length ? w : null)));
-    // The root's children, bottom to top.
+    // The root's children as xwininfo lists them: top-most first.
     const { stdout: tree } = await run("xwininfo", ["-root", "-children"]);
     const order = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => Number(m[1]));
     const { xid } = await app.state("main");
-    assert.ok(order.indexOf(Number(chooser)) > order.indexOf(xid), "the chooser above the overlay");
+    assert.ok(order.indexOf(Number(chooser)) < order.indexOf(xid), "the chooser above the overlay");
     await run("xdotool", ["windowfocus", "--sync", chooser]);
     await run("xdotool", ["key", "Escape"]);
     await waitFor("the chooser gone", async () => (await xWindowsWithRole("inkveil-file-chooser")).length === 0);
