@@ -64,6 +64,8 @@ gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request
   gtk_window_set_role(GTK_WINDOW(dialog), "inkveil-file-chooser");
   auto chooser = std::make_unique<Chooser>(
       Chooser{retain(request), retain(view), retain(GTK_WINDOW(window))});
+  // Escape and the close button would destroy it at once; it goes through the response instead.
+  g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_widget_hide_on_delete), nullptr);
   g_signal_connect(dialog, "response", G_CALLBACK(&on_response), chooser.release());
   gtk_window_present(GTK_WINDOW(dialog));
   return TRUE;
