@@ -50,10 +50,11 @@ async function timedSave(app, pageVar) {
   return { ms, ...(await loop(app, true)) };
 }
 
+// The page loads its workspace as it starts (and then renders it); this is one more load once
+// the pages exist, timed from the page: native read, bridge and the page's JSON included.
 async function firstLoad(dataHome) {
   const app = await App.start({ dataHome });
   try {
-    await skipTour(app);
     return await app.eval(
       "main",
       `const t0 = performance.now();
@@ -101,17 +102,6 @@ try {
   await app.stop();
 }
 
-let loads;
-try {
-  const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
-  const loadEmpty = await firstLoad(emptyHome);
-  const loadFull = await firstLoad(dataHome);
-  rmSync(emptyHome, { recursive: true, force: true });
-  loads = { loadEmpty, loadFull };
-} finally {
-  rmSync(dataHome, { recursive: true, force: true });
-}
-
 const worst = Math.max(...empty.map((r) => r.busy), ...full.map((r) => r.busy));
 console.log(
   `store_save_5mib_ms ${median(empty.map((r) => r.ms)).toFixed(1)} (runs: ${fmt(empty.map((r) => r.ms))})`,
@@ -125,8 +115,19 @@ console.log(
     `same time idle: ${idle.busy.toFixed(1)}; target ${TARGET_MS})`,
 );
 console.log(`store_import_50mib_ms ${importMs.toFixed(1)}`);
+let loads;
+try {
+  const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
+  const loadEmpty = await firstLoad(emptyHome);
+  const loadFull = await firstLoad(dataHome);
+  rmSync(emptyHome, { recursive: true, force: true });
+  loads = { loadEmpty, loadFull };
+} finally {
+  rmSync(dataHome, { recursive: true, force: true });
+}
+
 console.log(
-  `store_first_load_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
+  `store_load_after_start_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
     `(${loads.loadFull.pages} pages)`,
 );
 if (worst > TARGET_MS) process.exitCode = 1;
