@@ -11,9 +11,9 @@
 #include "shell/shell_commands.h"
 #include "shell/windows.h"
 #include "tray/countdown.h"
+#include "tray/timer_commands.h"
 #include "tray/timer_control.h"
 #include "tray/tray_menu.h"
-#include "tray/timer_commands.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_setup.h"
 

@@ -59,7 +59,8 @@ platform::Result<CommandLine> parse_command_line(std::span<const std::string_vie
     RemoteAction action{.name = std::string(spec->name), .minutes = std::nullopt};
     if (spec->takes_minutes) {
       if (!value) {
-        if (i + 1 == args.size()) return platform::fail("--timer needs MINUTES " + timer_range_text());
+        if (i + 1 == args.size())
+          return platform::fail("--timer needs MINUTES " + timer_range_text());
         value = args[++i];
       }
       auto minutes = parse_timer_minutes(*value);

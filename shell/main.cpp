@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
       .stop = [&session] { session.stop(); },
   };
   inkveil::gtk::RunOptions options{
-      .instance_id = inkveil::instance_id(context->app_id, std::string(environment("XDG_DATA_HOME")),
-                                          g_get_home_dir()),
+      .instance_id = inkveil::instance_id(
+          context->app_id, std::string(environment("XDG_DATA_HOME")), g_get_home_dir()),
       .actions = {},
       .action = std::nullopt,
       .quit_action = "quit",

@@ -13,6 +13,7 @@ namespace {
 
 struct Runner {
   AppLifecycle& lifecycle;
+  const RunOptions& options;
   GtkApplication* application = nullptr;
   std::optional<ActionCall> pending;  // the primary's own command-line action
   bool started = false;
@@ -121,35 +122,46 @@ int hand_over(GApplication* application, const RunOptions& options) {
   return 0;
 }
 
+// Before anything starts: registers on the session bus, and a later launch hands its command line
+// over here. Returning from g_application_run (not just dropping the application) is what
+// unregisters it from the bus again.
+gint on_local_options(GApplication* application, GVariantDict*, gpointer data) {
+  auto& runner = *static_cast<Runner*>(data);
+  ErrorSlot error;
+  if (!g_application_register(application, nullptr, error.out())) {
+    std::cerr << "inkveil: cannot register on the session bus: " << error.message() << '\n';
+    return 1;
+  }
+  if (g_application_get_is_remote(application)) return hand_over(application, runner.options);
+  if (runner.options.action && runner.options.action->name == runner.options.quit_action) {
+    std::cerr << "inkveil: not running; nothing to quit\n";
+    return 0;
+  }
+  runner.pending = runner.options.action;
+  return -1;  // go on: activate starts the app
+}
+
 }  // namespace
 
 int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char* program) {
   auto application =
       adopt(gtk_application_new(options.instance_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   auto* app = G_APPLICATION(application.get());
-  Runner runner{.lifecycle = lifecycle, .application = application.get(), .pending = std::nullopt};
+  Runner runner{.lifecycle = lifecycle,
+                .options = options,
+                .application = application.get(),
+                .pending = std::nullopt};
   g_signal_connect(app, "activate", G_CALLBACK(&on_activate), &runner);
+  g_signal_connect(app, "handle-local-options", G_CALLBACK(&on_local_options), &runner);
 
   std::vector<std::unique_ptr<ActionBinding>> bindings;
   for (const auto& spec : options.actions) {
-    auto action = adopt(g_simple_action_new(
-        spec.name.c_str(), spec.takes_int ? G_VARIANT_TYPE_INT32 : nullptr));
+    auto action = adopt(
+        g_simple_action_new(spec.name.c_str(), spec.takes_int ? G_VARIANT_TYPE_INT32 : nullptr));
     bindings.push_back(std::make_unique<ActionBinding>(&runner, spec.name));
     g_signal_connect(action.get(), "activate", G_CALLBACK(&on_action), bindings.back().get());
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
   }
-
-  ErrorSlot error;
-  if (!g_application_register(app, nullptr, error.out())) {
-    std::cerr << "inkveil: cannot register on the session bus: " << error.message() << '\n';
-    return 1;
-  }
-  if (g_application_get_is_remote(app)) return hand_over(app, options);
-  if (options.action && options.action->name == options.quit_action) {
-    std::cerr << "inkveil: not running; nothing to quit\n";
-    return 0;
-  }
-  runner.pending = options.action;
 
   const SourceGuard interrupt(g_unix_signal_add(SIGINT, &on_quit_signal, &runner));
   const SourceGuard terminate(g_unix_signal_add(SIGTERM, &on_quit_signal, &runner));

@@ -39,10 +39,10 @@ struct AppLifecycle {
 };
 
 struct RunOptions {
-  std::string instance_id;            // a valid application id
-  std::vector<ActionSpec> actions;    // every action the instance exports
-  std::optional<ActionCall> action;   // from this command line
-  std::string quit_action;            // the action that needs no instance started for it
+  std::string instance_id;           // a valid application id
+  std::vector<ActionSpec> actions;   // every action the instance exports
+  std::optional<ActionCall> action;  // from this command line
+  std::string quit_action;           // the action that needs no instance started for it
 };
 
 // Returns the exit status.

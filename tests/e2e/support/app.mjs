@@ -63,13 +63,14 @@ function connect(path) {
 }
 
 export class App {
-  static async start({ dataHome, settings, env = {}, waitForPages = true } = {}) {
-    const app = new App(dataHome, settings, env);
+  static async start({ dataHome, settings, env = {}, args = [], waitForPages = true } = {}) {
+    const app = new App(dataHome, settings, env, args);
     await app.launch(waitForPages);
     return app;
   }
 
-  constructor(dataHome, settings, env) {
+  constructor(dataHome, settings, env, args = []) {
+    this.args = args;
     this.ownsData = !dataHome;
     this.dataHome = dataHome ?? mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
     this.socketPath = join(mkdtempSync(join(tmpdir(), "inkveil-ctl-")), "control.sock");
@@ -88,7 +89,7 @@ export class App {
   async launch(waitForPages) {
     const bin = process.env.INKVEIL_BIN;
     if (!bin) throw new Error("INKVEIL_BIN is not set");
-    this.process = spawn(bin, [], {
+    this.process = spawn(bin, this.args, {
       env: {
         ...process.env,
         XDG_DATA_HOME: this.dataHome,
