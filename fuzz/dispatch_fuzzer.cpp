@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool answered = false;
   app.handle({sender, cmd->get<std::string>(), args},
              [&](const inkveil::platform::Result<inkveil::bridge::json>&) { answered = true; });
+  // Store commands answer from their worker, through the main loop.
+  app.state().workspace->wait_idle();
+  desktop.run_posted();
   for (auto& dialog : desktop.dialogs_) dialog.answer(size % 2 == 0);
   if (!answered && desktop.dialogs_.empty()) __builtin_trap();
   return 0;
