@@ -46,7 +46,10 @@ async function loop(app, reset) {
 // One save_page of a prepared page text: round-trip ms and the loop's worst stretch meanwhile.
 async function timedSave(app, pageVar) {
   await loop(app, true);
-  const ms = await app.eval("main", post("save_page", `{ chatId: "bench", page: window.${pageVar} }`));
+  const ms = await app.eval(
+    "main",
+    post("save_page", `{ chatId: "bench", page: window.${pageVar} }`),
+  );
   return { ms, ...(await loop(app, true)) };
 }
 
@@ -66,7 +69,8 @@ async function firstLoad(dataHome) {
   }
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => values.map((v) => v.toFixed(1)).join(" ");
 
 const app = await App.start();
@@ -76,14 +80,18 @@ try {
   dataHome = app.dataHome;
   app.ownsData = false;
   await app.eval("main", PAGE_MAKER);
-  await app.eval("main", `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`);
+  await app.eval(
+    "main",
+    `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`,
+  );
 
   await loop(app, true);
   await new Promise((r) => setTimeout(r, 1000));
   idle = await loop(app, true);
 
   empty = [];
-  for (let run = 0; run < RUNS; run++) empty.push(await timedSave(app, "__benchText"));
+  for (let run = 0; run < RUNS; run++)
+    empty.push(await timedSave(app, "__benchText"));
 
   // Ten more 5 MiB pages: a 50 MiB workspace, imported in one call.
   importMs = await app.eval(
@@ -97,7 +105,8 @@ try {
      return performance.now() - t0;`,
   );
   full = [];
-  for (let run = 0; run < RUNS; run++) full.push(await timedSave(app, "__benchText"));
+  for (let run = 0; run < RUNS; run++)
+    full.push(await timedSave(app, "__benchText"));
 } finally {
   await app.stop();
 }
