@@ -1,5 +1,6 @@
 #include "shell/shell_commands.h"
 
+#include "shell/autostart.h"
 #include "shell/bridge/args.h"
 #include "shell/clipboard_commands.h"
 #include "shell/overlay_window.h"
@@ -45,7 +46,22 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                         return null_or_error(set_start_minimized(desktop, *enabled));
                       });
 
+<<<<<<< HEAD
   add_clipboard_commands(dispatcher, desktop);
+=======
+  // Read from the entry itself each time, so a change made outside the app shows.
+  dispatcher.add_sync("get_start_at_login", Access::main_only,
+                      [&desktop](const Call&) -> platform::Result<json> {
+                        return json(get_start_at_login(desktop));
+                      });
+
+  dispatcher.add_sync("set_start_at_login", Access::main_only,
+                      [&desktop](const Call& call) -> platform::Result<json> {
+                        const auto enabled = Args(call.name, call.args).boolean("enabled");
+                        if (!enabled) return std::unexpected(enabled.error());
+                        return null_or_error(set_start_at_login(desktop, *enabled));
+                      });
+>>>>>>> main
 }
 
 }  // namespace inkveil

@@ -9,6 +9,11 @@ import { App, drawStroke, skipTour, storedWorkspace, waitFor, run } from "./supp
 const CANVAS_READY =
   "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
 
+async function focusOverlay(app) {
+  const { xid } = await app.state("main");
+  await run("xdotool", ["windowfocus", "--sync", String(xid)]);
+}
+
 describe("drawing on the overlay", () => {
   test("a stroke drawn with the pointer survives SIGTERM and a restart, in the chat behind the fresh one", async () => {
     const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));

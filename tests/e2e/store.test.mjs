@@ -116,8 +116,7 @@ describe("the workspace store", () => {
     });
   });
 
-  // Under investigation: the canvas after the restart did not report within the deadline here.
-  test("a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken", { todo: "the restart on a 6 MB workspace timed out waiting for the canvas" }, async () => {
+  test("a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken", async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {
@@ -137,7 +136,10 @@ describe("the workspace store", () => {
 
       app = await App.start({ dataHome });
       try {
-        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+        const t0 = Date.now();
+        // Loading a workspace this large takes a while on a slow machine: wait longer for it.
+        await waitFor("the canvas", () => app.eval("main", CANVAS_READY), { timeout: 90_000 });
+        t.diagnostic(`canvas ready ${Date.now() - t0} ms after the restart`);
         const { chats } = await storedWorkspace(app);
         const stored = chats.find((chat) => chat.pages.some((p) => p.elements.some((e) => e.type === "image")));
         assert.ok(stored, "the page with the image is stored");

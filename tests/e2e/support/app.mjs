@@ -74,15 +74,16 @@ function connect(path) {
 
 export class App {
   // readOnly: a folder the app sees read-only (for root, through a read-only bind mount in a
-  // mount namespace of its own, as folder permissions do not bind root).
-  static async start({ dataHome, settings, env = {}, waitForPages = true, readOnly } = {}) {
-    const app = new App(dataHome, settings, env);
+  // mount namespace of its own, as folder permissions do not bind root). args: the command line.
+  static async start({ dataHome, settings, env = {}, args = [], waitForPages = true, readOnly } = {}) {
+    const app = new App(dataHome, settings, env, args);
     app.readOnly = readOnly;
     await app.launch(waitForPages);
     return app;
   }
 
-  constructor(dataHome, settings, env) {
+  constructor(dataHome, settings, env, args = []) {
+    this.args = args;
     this.ownsData = !dataHome;
     this.dataHome = dataHome ?? mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
     this.socketPath = join(mkdtempSync(join(tmpdir(), "inkveil-ctl-")), "control.sock");
@@ -102,7 +103,7 @@ export class App {
     const bin = process.env.INKVEIL_BIN;
     if (!bin) throw new Error("INKVEIL_BIN is not set");
     const [command, args] = this.readOnly ? readOnlyLaunch(bin, this.readOnly) : [bin, []];
-    this.process = spawn(command, args, {
+    this.process = spawn(command, [...args, ...this.args], {
       env: {
         ...process.env,
         XDG_DATA_HOME: this.dataHome,

@@ -10,8 +10,10 @@ import {
   CURSOR_COLOR_KEY,
   CURSOR_SHOWN_KEY,
 } from "./highlight-color-storage";
+import { StartAtLoginSetting } from "./StartAtLoginSetting";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
 import { usePickedColor } from "./use-picked-color";
+import { useStartAtLogin } from "./use-start-at-login";
 import { useStartMinimized } from "./use-start-minimized";
 
 interface SettingsDialogProps {
@@ -29,6 +31,7 @@ export function SettingsDialog({
   setCursorCircleHighlightColor,
 }: SettingsDialogProps) {
   const startUp = useStartMinimized(open);
+  const login = useStartAtLogin(open);
   const cursor = usePickedColor(
     open,
     CURSOR_COLOR_KEY,
@@ -74,6 +77,11 @@ export function SettingsDialog({
                 checked={startUp.startMinimized}
                 disabled={startUp.loading}
                 onToggle={startUp.toggle}
+              />
+              <StartAtLoginSetting
+                checked={login.startAtLogin}
+                disabled={login.loading}
+                onToggle={login.toggle}
               />
             </section>
             <section className="settings-section">

@@ -99,13 +99,23 @@ export class PageSerialiser {
 
   /** The page record's JSON text, exactly as JSON.stringify would write it. */
   text(page: Page): string {
-    const parts = Object.entries(page).flatMap(([key, value]) => {
-      if (value === undefined) return [];
-      const name = JSON.stringify(key);
-      if (key !== "elements") return [`${name}:${JSON.stringify(value)}`];
-      return [`${name}:[${this.elementTexts(page.elements).join(",")}]`];
-    });
-    return `{${parts.join(",")}}`;
+    // One join over every piece, so the large text is copied once.
+    const pieces: string[] = [];
+    for (const [key, value] of Object.entries(page)) {
+      if (value === undefined) continue;
+      pieces.push(pieces.length === 0 ? "{" : ",", JSON.stringify(key), ":");
+      if (key !== "elements") {
+        pieces.push(JSON.stringify(value));
+        continue;
+      }
+      pieces.push("[");
+      this.elementTexts(page.elements).forEach((text, i) => {
+        if (i > 0) pieces.push(",");
+        pieces.push(text);
+      });
+      pieces.push("]");
+    }
+    return pieces.length === 0 ? "{}" : pieces.join("") + "}";
   }
 
   /** Drops what is kept for elements no longer on any of these pages. */
