@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the real app, how long a countdown's end holds up its main loop,
-# and the pointer highlights' idle cost and follow latency (run on a display with a session bus
-# of its own; `make bench` provides both). Every benchmark runs; a missed target fails the whole.
+# the pointer highlights' idle cost and follow latency, and the drawings store's save and load
+# (run on a display with a session bus of its own; `make bench` provides both). Every benchmark runs; a missed target fails the whole.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
-for bench in startup finish_latency highlights; do
+for bench in startup finish_latency highlights store_save; do
   node "bench/$bench.mjs" || status=1
 done
 exit $status

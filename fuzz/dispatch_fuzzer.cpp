@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/bridge/page_message.h"
 #include "shell/windows.h"
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool answered = false;
   app.handle(*call,
              [&](const inkveil::platform::Result<inkveil::bridge::json>&) { answered = true; });
+  // Store commands answer from their worker, through the main loop.
+  app.state().workspace->wait_idle();
+  desktop.run_posted();
   for (auto& dialog : desktop.dialogs_) dialog.answer(size % 2 == 0);
   if (!answered && desktop.dialogs_.empty()) __builtin_trap();
   return 0;

@@ -209,6 +209,10 @@ class Desktop {
   // The primary monitor's work area (without panels), in physical pixels.
   [[nodiscard]] virtual std::optional<ScreenRect> primary_work_area() const = 0;
 
+  // Runs work once on a later main-loop turn, in the order posted. Thread-safe: this is how
+  // work done on another thread hands its result back.
+  virtual void post_to_main_loop(std::function<void()> work) = 0;
+
   // Ends the event loop; the process exits with this status.
   virtual void quit(int status) = 0;
 };

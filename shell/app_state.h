@@ -5,6 +5,7 @@
 #include "shell/bridge/dispatcher.h"
 #include "shell/bridge/events.h"
 #include "shell/settings.h"
+#include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_states.h"
 
@@ -25,6 +26,8 @@ struct AppState {
   // After the tray, whose menu they retitle; destroyed first, their followers stop first.
   CursorHighlightState cursor_highlight;
   CursorCircleHighlightState cursor_circle_highlight;
+  // Last: destroyed first, it finishes its queued writes while everything else still exists.
+  std::unique_ptr<store::StoreWorker> workspace;
 };
 
 }  // namespace inkveil

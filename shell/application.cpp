@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/windows.h"
+#include "shell/workspace_commands.h"
 #include "tray/countdown.h"
 #include "tray/timer_commands.h"
 #include "tray/tray_menu_dispatch.h"
@@ -18,6 +19,12 @@ namespace inkveil {
 namespace {
 
 // The overlay page's save hook; a page without it has nothing to save.
+platform::Result<std::filesystem::path> workspace_database(const platform::Desktop& desktop) {
+  auto folder = desktop.data_dir();
+  if (!folder) return platform::fail("no data folder: " + folder.error());
+  return *folder / store::kDatabaseName;
+}
+
 constexpr const char* kBeforeQuitScript = "return await window.__inkveilBeforeQuit?.() ?? true";
 
 platform::Status create_auxiliary_window(platform::Desktop& desktop,
@@ -38,6 +45,12 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
   add_shell_commands(state_->commands, desktop_, state_->settings);
   add_timer_commands(state_->commands, tray_context());
+  state_->workspace = std::make_unique<store::StoreWorker>(
+      std::make_unique<store::WorkspaceStore>(workspace_database(desktop_)),
+      [&desktop = desktop_](std::function<void()> work) {
+        desktop.post_to_main_loop(std::move(work));
+      });
+  add_workspace_commands(state_->commands, *state_->workspace);
   state_->tray_menu_actions.quit = [this] { request_quit(); };
   for (HighlightState* highlight :
        {static_cast<HighlightState*>(&state_->cursor_highlight),

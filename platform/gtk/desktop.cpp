@@ -191,6 +191,11 @@ std::optional<platform::ScreenRect> GtkDesktop::primary_work_area() const {
                               area.height * scale};
 }
 
+void GtkDesktop::post_to_main_loop(std::function<void()> work) {
+  // GLib's idle queue takes sources from any thread and runs equal priorities in order.
+  call_on_main_loop(std::move(work));
+}
+
 void GtkDesktop::quit(int status) {
   if (quit_) quit_(status);
 }

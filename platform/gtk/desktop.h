@@ -67,6 +67,7 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] platform::Result<platform::Image> load_embedded_image(
       std::string_view name) const override;
   [[nodiscard]] std::optional<platform::ScreenRect> primary_work_area() const override;
+  void post_to_main_loop(std::function<void()> work) override;
   void quit(int status) override;
 
   // Where page messages and page resets go; empty handlers drop them.

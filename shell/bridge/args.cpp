@@ -6,7 +6,7 @@
 namespace inkveil::bridge {
 
 std::unexpected<std::string> Args::reject(std::string_view key, std::string_view why) const {
-  return platform::fail("invalid args `" + std::string(key) + "` for command `" +
+  return platform::fail("invalid args `" + path_ + std::string(key) + "` for command `" +
                         std::string(command_) + "`: " + std::string(why));
 }
 
@@ -74,6 +74,32 @@ platform::Result<std::optional<std::string>> Args::optional_string(std::string_v
   if (value == nullptr || value->is_null()) return std::optional<std::string>{};
   if (!value->is_string()) return reject(key, "expected a string");
   return std::optional<std::string>{value->get<std::string>()};
+}
+
+platform::Result<const json*> Args::array(std::string_view key) const {
+  const auto* value = find(key);
+  if (value == nullptr) return reject(key, "missing required key");
+  if (!value->is_array()) return reject(key, "expected an array");
+  return value;
+}
+
+platform::Result<const json*> Args::object(std::string_view key) const {
+  const auto* value = find(key);
+  if (value == nullptr) return reject(key, "missing required key");
+  if (!value->is_object()) return reject(key, "expected an object");
+  return value;
+}
+
+platform::Result<std::vector<std::string>> Args::strings(std::string_view key) const {
+  const auto list = array(key);
+  if (!list) return std::unexpected(list.error());
+  std::vector<std::string> items;
+  items.reserve((*list)->size());
+  for (const auto& item : **list) {
+    if (!item.is_string()) return reject(key, "expected an array of strings");
+    items.push_back(item.get<std::string>());
+  }
+  return items;
 }
 
 }  // namespace inkveil::bridge

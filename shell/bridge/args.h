@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell.h"
 #include "shell/bridge/json.h"
@@ -14,9 +15,11 @@ namespace inkveil::bridge {
 
 class Args {
  public:
-  Args(std::string_view command, const json& args) : command_(command), args_(args) {}
+  // path names a nested object in errors ("chats[2]."); empty for the arguments themselves.
+  Args(std::string_view command, const json& args, std::string path = {})
+      : command_(command), args_(args), path_(std::move(path)) {}
   // The arguments are held by reference: a converted temporary would not outlive the line.
-  Args(std::string_view command, const json&& args) = delete;
+  Args(std::string_view command, const json&& args, std::string path = {}) = delete;
 
   [[nodiscard]] platform::Result<double> number(std::string_view key) const;
   // Whole numbers only: a fraction is rejected, not truncated.
@@ -27,6 +30,11 @@ class Args {
   // Absent or null: nullopt; anything but a string: rejected.
   [[nodiscard]] platform::Result<std::optional<std::string>> optional_string(
       std::string_view key) const;
+  // Held by reference, like the arguments.
+  [[nodiscard]] platform::Result<const json*> array(std::string_view key) const;
+  [[nodiscard]] platform::Result<const json*> object(std::string_view key) const;
+  // A string list: every item must be a string.
+  [[nodiscard]] platform::Result<std::vector<std::string>> strings(std::string_view key) const;
 
  private:
   [[nodiscard]] std::unexpected<std::string> reject(std::string_view key,
@@ -35,6 +43,7 @@ class Args {
 
   std::string_view command_;
   const json& args_;
+  std::string path_;
 };
 
 }  // namespace inkveil::bridge

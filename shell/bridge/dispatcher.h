@@ -21,7 +21,7 @@ bool allowed(Access access, std::string_view sender);
 
 // How much message text a command takes. Only commands that carry drawings and images are large.
 enum class MessageSize { small, large };
-inline constexpr std::size_t kSmallMessageBytes = 64 * 1024;
+inline constexpr std::size_t kSmallMessageBytes = 1024 * 1024;
 inline constexpr std::size_t kLargeMessageBytes = 64 * 1024 * 1024;
 
 class Dispatcher {

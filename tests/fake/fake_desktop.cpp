@@ -220,6 +220,26 @@ platform::Result<platform::Image> FakeDesktop::load_embedded_image(std::string_v
   return it->second;
 }
 
+void FakeDesktop::post_to_main_loop(std::function<void()> work) {
+  const std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(work));
+}
+
+std::size_t FakeDesktop::run_posted() {
+  std::size_t ran = 0;
+  while (true) {
+    std::function<void()> work;
+    {
+      const std::lock_guard lock(posted_mutex_);
+      if (posted_.empty()) return ran;
+      work = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    work();
+    ++ran;
+  }
+}
+
 void FakeDesktop::quit(int status) {
   quit_status_ = status;
   journal_->push_back("quit " + std::to_string(status));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -98,7 +99,11 @@ class FakeDesktop final : public platform::Desktop {
       std::function<void()> on_motion) override;
   platform::Result<platform::Image> load_embedded_image(std::string_view name) const override;
   std::optional<platform::ScreenRect> primary_work_area() const override { return work_area; }
+  void post_to_main_loop(std::function<void()> work) override;
   void quit(int status) override;
+
+  // Runs the work posted so far (and what it posts in turn), in order; answers how much ran.
+  std::size_t run_posted();
 
   // Virtual time: runs every timer tick due in the next `by`, in order.
   void advance(std::chrono::milliseconds by) { clock_.advance(by); }
@@ -150,6 +155,8 @@ class FakeDesktop final : public platform::Desktop {
   mutable int pointer_queries_ = 0;
 
  private:
+  std::mutex posted_mutex_;
+  std::deque<std::function<void()>> posted_;
   std::shared_ptr<std::map<int, std::function<void()>>> motion_watchers_ =
       std::make_shared<std::map<int, std::function<void()>>>();
   int next_motion_watcher_ = 0;

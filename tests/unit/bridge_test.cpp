@@ -242,6 +242,16 @@ TEST_F(Bridge, ErrorsQuoteReceivedTextWithHiddenCharactersEscaped) {
             "a\\u007f\\u009f\\u200f\\xff\\xc0\\x80 ok é");
 }
 
+TEST_F(Bridge, OnlyCommandsCarryingDrawingsTakeLargeMessages) {
+  for (const char* large : {"import_workspace", "save_page", "put_file"}) {
+    EXPECT_EQ(app.message_size_limit(large), bridge::kLargeMessageBytes) << large;
+  }
+  for (const char* small : {"load_workspace", "save_chats", "get_files", "start_timer",
+                            "shell:dialog.confirm", "no_such_command", ""}) {
+    EXPECT_EQ(app.message_size_limit(small), bridge::kSmallMessageBytes) << small;
+  }
+}
+
 TEST_F(Bridge, OpenerRefusesOtherSchemesAndNamedPrograms) {
   EXPECT_FALSE(call(bridge::kOpen, {{"url", "file:///etc/passwd"}}));
   EXPECT_FALSE(call(bridge::kOpen, {{"url", "javascript:alert(1)"}}));

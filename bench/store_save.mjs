@@ -1,0 +1,132 @@
+// The workspace store seen from the page: a 5 MiB page saved into an empty workspace and into a
+// 50 MiB one (bridge round trip, database commit included), how long the app's main loop is held
+// up meanwhile (target: 5 ms, not counting time waiting for a CPU; the wall clock beside it), the
+// one-time import of a 50 MiB workspace, and the start-up load of a 50 MiB workspace against an
+// empty one (first load_workspace of a fresh process, as the page does at start).
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { App, skipTour } from "../tests/e2e/support/app.mjs";
+
+process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
+const TARGET_MS = 5;
+const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const MIB = 1024 * 1024;
+
+// Defines, in the page, a Page record of about `bytes` of JSON: freehand strokes of many points.
+const PAGE_MAKER = `
+window.__benchPage = (id, bytes) => {
+  const elements = [];
+  let size = 0;
+  for (let n = 0; size < bytes; n++) {
+    const points = [];
+    for (let i = 0; i < 400; i++) points.push([i * 1.25, Math.sin(i / 7) * 40.5]);
+    const element = { id: id + "-s" + n, type: "freedraw", x: n, y: n, strokeColor: "#1e1e1e",
+      seed: n, version: 1, isDeleted: false, points, pressures: [] };
+    size += JSON.stringify(element).length + 1;
+    elements.push(element);
+  }
+  return { id, title: "Bench " + id, timestamp: Date.now(), isPinned: false, elements,
+    appState: { viewBackgroundColor: "#ffffff" }, nextAutoNumber: 1 };
+};
+return true;`;
+
+// A page script that sends one command (args: a JS expression) and answers its round trip in ms.
+const post = (cmd, args) =>
+  `const t0 = performance.now();
+   await window.webkit.messageHandlers.inkveil.postMessage({ cmd: ${JSON.stringify(cmd)}, args: ${args} });
+   return performance.now() - t0;`;
+
+async function loop(app, reset) {
+  const answer = await app.control.request({ op: "loop", reset });
+  if (!answer.ok) throw new Error(answer.error);
+  return { busy: answer.worst_busy_ms, wall: answer.worst_busy_wall_ms };
+}
+
+// One save_page of a prepared page text: round-trip ms and the loop's worst stretch meanwhile.
+async function timedSave(app, pageVar) {
+  await loop(app, true);
+  const ms = await app.eval("main", post("save_page", `{ chatId: "bench", page: window.${pageVar} }`));
+  return { ms, ...(await loop(app, true)) };
+}
+
+async function firstLoad(dataHome) {
+  const app = await App.start({ dataHome });
+  try {
+    await skipTour(app);
+    return await app.eval(
+      "main",
+      `const t0 = performance.now();
+       const w = await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "load_workspace", args: {} });
+       return { ms: performance.now() - t0, pages: w.chats.reduce((n, c) => n + c.pages.length, 0) };`,
+    );
+  } finally {
+    await app.stop();
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const fmt = (values) => values.map((v) => v.toFixed(1)).join(" ");
+
+const app = await App.start();
+let empty, full, idle, importMs, dataHome;
+try {
+  await skipTour(app);
+  dataHome = app.dataHome;
+  app.ownsData = false;
+  await app.eval("main", PAGE_MAKER);
+  await app.eval("main", `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`);
+
+  await loop(app, true);
+  await new Promise((r) => setTimeout(r, 1000));
+  idle = await loop(app, true);
+
+  empty = [];
+  for (let run = 0; run < RUNS; run++) empty.push(await timedSave(app, "__benchText"));
+
+  // Ten more 5 MiB pages: a 50 MiB workspace, imported in one call.
+  importMs = await app.eval(
+    "main",
+    `const pages = [];
+     for (let i = 0; i < 10; i++) pages.push(window.__benchPage("w" + i, ${5 * MIB}));
+     const chats = [{ id: "big", title: "Big", timestamp: Date.now(), pages }];
+     const t0 = performance.now();
+     await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "import_workspace",
+       args: { chats, activeChatId: "big", activePageId: "w0" } });
+     return performance.now() - t0;`,
+  );
+  full = [];
+  for (let run = 0; run < RUNS; run++) full.push(await timedSave(app, "__benchText"));
+} finally {
+  await app.stop();
+}
+
+let loads;
+try {
+  const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
+  const loadEmpty = await firstLoad(emptyHome);
+  const loadFull = await firstLoad(dataHome);
+  rmSync(emptyHome, { recursive: true, force: true });
+  loads = { loadEmpty, loadFull };
+} finally {
+  rmSync(dataHome, { recursive: true, force: true });
+}
+
+const worst = Math.max(...empty.map((r) => r.busy), ...full.map((r) => r.busy));
+console.log(
+  `store_save_5mib_ms ${median(empty.map((r) => r.ms)).toFixed(1)} (runs: ${fmt(empty.map((r) => r.ms))})`,
+);
+console.log(
+  `store_save_5mib_in_50mib_workspace_ms ${median(full.map((r) => r.ms)).toFixed(1)} (runs: ${fmt(full.map((r) => r.ms))})`,
+);
+console.log(
+  `store_save_main_loop_worst_busy_ms ${worst.toFixed(1)} (empty: ${fmt(empty.map((r) => r.busy))}; ` +
+    `50 MiB: ${fmt(full.map((r) => r.busy))}; wall clock: ${fmt([...empty, ...full].map((r) => r.wall))}; ` +
+    `same time idle: ${idle.busy.toFixed(1)}; target ${TARGET_MS})`,
+);
+console.log(`store_import_50mib_ms ${importMs.toFixed(1)}`);
+console.log(
+  `store_first_load_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
+    `(${loads.loadFull.pages} pages)`,
+);
+if (worst > TARGET_MS) process.exitCode = 1;

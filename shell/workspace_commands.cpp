@@ -1,0 +1,219 @@
+#include "shell/workspace_commands.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/bridge/args.h"
+
+namespace inkveil {
+namespace {
+
+using bridge::Access;
+using bridge::Args;
+using bridge::Call;
+using bridge::json;
+using bridge::Reply;
+using store::ChatEntry;
+using store::ChatList;
+using store::PageEntry;
+using store::StoreWorker;
+using store::WorkspaceStore;
+
+std::string at(std::string_view path, std::string_view key, std::size_t index) {
+  return std::string(path) + std::string(key) + "[" + std::to_string(index) + "].";
+}
+
+platform::Result<json> number(const Args& args, std::string_view key) {
+  const auto value = args.number(key);
+  if (!value) return std::unexpected(value.error());
+  return json(*value);
+}
+
+// Keeps integers integral: a timestamp reads back exactly as it was sent.
+platform::Result<json> timestamp(const Args& args, const json& object, std::string_view key) {
+  const auto found = object.find(key);
+  if (found != object.end() && found->is_number_integer()) return *found;
+  return number(args, key);
+}
+
+platform::Result<PageEntry> page_entry(std::string_view command, const json& page,
+                                       const std::string& path) {
+  if (!page.is_object()) {
+    return platform::fail("invalid args `" + path.substr(0, path.size() - 1) + "` for command `" +
+                          std::string(command) + "`: expected an object");
+  }
+  const Args args(command, page, path);
+  PageEntry entry;
+  auto id = args.string("id");
+  if (!id) return std::unexpected(id.error());
+  auto title = args.string("title");
+  if (!title) return std::unexpected(title.error());
+  auto when = timestamp(args, page, "timestamp");
+  if (!when) return std::unexpected(when.error());
+  auto pinned = args.boolean("isPinned");
+  if (!pinned) return std::unexpected(pinned.error());
+  return PageEntry{std::move(*id), std::move(*title), std::move(*when), *pinned};
+}
+
+// The chats list of save_chats (page list fields only) or import_workspace (whole Page records,
+// whose JSON text goes to `records` in list order).
+platform::Result<ChatList> chat_list(std::string_view command, const json& arguments,
+                                     std::vector<std::string>* records) {
+  const Args args(command, arguments);
+  const auto chats = args.array("chats");
+  if (!chats) return std::unexpected(chats.error());
+  ChatList list;
+  for (std::size_t i = 0; i < (*chats)->size(); ++i) {
+    const json& chat = (**chats)[i];
+    const std::string path = at("", "chats", i);
+    if (!chat.is_object()) {
+      return platform::fail("invalid args `chats[" + std::to_string(i) + "]` for command `" +
+                            std::string(command) + "`: expected an object");
+    }
+    const Args fields(command, chat, path);
+    auto id = fields.string("id");
+    if (!id) return std::unexpected(id.error());
+    auto title = fields.string("title");
+    if (!title) return std::unexpected(title.error());
+    auto when = timestamp(fields, chat, "timestamp");
+    if (!when) return std::unexpected(when.error());
+    const auto pages = fields.array("pages");
+    if (!pages) return std::unexpected(pages.error());
+    ChatEntry entry{std::move(*id), std::move(*title), std::move(*when), {}};
+    for (std::size_t j = 0; j < (*pages)->size(); ++j) {
+      const json& page = (**pages)[j];
+      const std::string page_path = at(path, "pages", j);
+      if (records != nullptr) {
+        auto checked = store::check_page_record(page);
+        if (!checked) {
+          return platform::fail("invalid args `" + page_path.substr(0, page_path.size() - 1) +
+                                "` for command `" + std::string(command) + "`: " + checked.error());
+        }
+        entry.pages.push_back(std::move(*checked));
+        records->push_back(page.dump());
+        continue;
+      }
+      auto checked = page_entry(command, page, page_path);
+      if (!checked) return std::unexpected(checked.error());
+      entry.pages.push_back(std::move(*checked));
+    }
+    list.chats.push_back(std::move(entry));
+  }
+  auto active_chat = args.string("activeChatId");
+  if (!active_chat) return std::unexpected(active_chat.error());
+  auto active_page = args.string("activePageId");
+  if (!active_page) return std::unexpected(active_page.error());
+  list.active_chat_id = std::move(*active_chat);
+  list.active_page_id = std::move(*active_page);
+  return list;
+}
+
+StoreWorker::Answer null_or_error(const platform::Status& status) {
+  if (!status) return std::unexpected(status.error());
+  return json(nullptr);
+}
+
+// Even a rejected call answers through the worker, so it cannot overtake earlier calls.
+void submit(StoreWorker& worker, const Reply& reply, StoreWorker::Job job) {
+  worker.submit(std::move(job), reply);
+}
+
+void reject(StoreWorker& worker, const Reply& reply, std::string error) {
+  submit(worker, reply, [error = std::move(error)](WorkspaceStore&) -> StoreWorker::Answer {
+    return platform::fail(error);
+  });
+}
+
+}  // namespace
+
+// The commands that carry drawings and images take large messages; the rest small ones.
+void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker) {
+  using bridge::MessageSize;
+  dispatcher.add("load_workspace", Access::main_only, [&worker](const Call&, const Reply& reply) {
+    submit(worker, reply, [](WorkspaceStore& store) { return store.load(); });
+  });
+
+  dispatcher.add(
+      "import_workspace", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        if (const auto chats = args.array("chats"); !chats) {
+          return reject(worker, reply, chats.error());
+        }
+        // Checked in depth on the worker: the list may hold every drawing there is.
+        submit(worker, reply,
+               [name = call.name,
+                arguments = call.args](WorkspaceStore& store) -> StoreWorker::Answer {
+                 std::vector<std::string> records;
+                 auto list = chat_list(name, arguments, &records);
+                 if (!list) return std::unexpected(list.error());
+                 return null_or_error(store.import_workspace(*list, records));
+               });
+      },
+      MessageSize::large);
+
+  dispatcher.add("save_chats", Access::main_only, [&worker](const Call& call, const Reply& reply) {
+    auto list = chat_list(call.name, call.args, nullptr);
+    if (!list) return reject(worker, reply, list.error());
+    submit(worker, reply, [list = std::move(*list)](WorkspaceStore& store) {
+      return null_or_error(store.save_chats(list));
+    });
+  });
+
+  dispatcher.add(
+      "save_page", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        auto chat_id = args.string("chatId");
+        if (!chat_id) return reject(worker, reply, chat_id.error());
+        auto page = args.string("page");
+        if (!page) return reject(worker, reply, page.error());
+        // Parsed and checked on the worker: a large page must not hold up the main loop.
+        submit(worker, reply,
+               [chat_id = std::move(*chat_id), page = std::move(*page)](WorkspaceStore& store) {
+                 return null_or_error(store.save_page(chat_id, page));
+               });
+      },
+      MessageSize::large);
+
+  for (const char* name : {"delete_chat", "delete_page"}) {
+    const bool chat = std::string_view(name) == "delete_chat";
+    dispatcher.add(name, Access::main_only, [&worker, chat](const Call& call, const Reply& reply) {
+      auto id = Args(call.name, call.args).string("id");
+      if (!id) return reject(worker, reply, id.error());
+      submit(worker, reply, [chat, id = std::move(*id)](WorkspaceStore& store) {
+        return null_or_error(chat ? store.delete_chat(id) : store.delete_page(id));
+      });
+    });
+  }
+
+  dispatcher.add(
+      "put_file", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        store::ImageFile file;
+        auto id = args.string("id");
+        if (!id) return reject(worker, reply, id.error());
+        auto mime_type = args.string("mimeType");
+        if (!mime_type) return reject(worker, reply, mime_type.error());
+        auto data_url = args.string("dataURL");
+        if (!data_url) return reject(worker, reply, data_url.error());
+        auto created = timestamp(args, call.args, "created");
+        if (!created) return reject(worker, reply, created.error());
+        file = {std::move(*id), std::move(*mime_type), std::move(*data_url), std::move(*created)};
+        submit(worker, reply, [file = std::move(file)](WorkspaceStore& store) {
+          return null_or_error(store.put_file(file));
+        });
+      },
+      MessageSize::large);
+
+  dispatcher.add("get_files", Access::main_only, [&worker](const Call& call, const Reply& reply) {
+    auto ids = Args(call.name, call.args).strings("ids");
+    if (!ids) return reject(worker, reply, ids.error());
+    submit(worker, reply,
+           [ids = std::move(*ids)](WorkspaceStore& store) { return store.get_files(ids); });
+  });
+}
+
+}  // namespace inkveil

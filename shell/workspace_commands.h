@@ -1,0 +1,13 @@
+// The bridge commands of the workspace store: the overlay page loads and saves its drawings
+// through them. Arguments are checked on the main loop where that is cheap; everything else,
+// the database included, runs on the store worker, and every answer comes back in call order.
+#pragma once
+
+#include "shell/bridge/dispatcher.h"
+#include "store/store_worker.h"
+
+namespace inkveil {
+
+void add_workspace_commands(bridge::Dispatcher& dispatcher, store::StoreWorker& worker);
+
+}  // namespace inkveil

@@ -1,0 +1,575 @@
+#include "store/workspace_store.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "store/data_url.h"
+#include "store/schema.h"
+#include "store/store_file.h"
+
+namespace inkveil::store {
+namespace fs = std::filesystem;
+
+namespace {
+
+platform::Status failed(const std::string& text) { return platform::fail(text); }
+
+// JSON numbers keep their kind: whole numbers as integers, the rest as reals.
+void bind_number(Statement& statement, int index, const Json& number) {
+  if (number.is_number_integer()) {
+    statement.bind(index, number.get<std::int64_t>());
+  } else if (number.is_number()) {
+    statement.bind(index, number.get<double>());
+  } else {
+    statement.bind(index, std::int64_t{0});
+  }
+}
+
+Json column_number(const Statement& statement, int index) {
+  switch (statement.column_type(index)) {
+    case SQLITE_INTEGER:
+      return statement.column_int64(index);
+    case SQLITE_FLOAT:
+      return statement.column_double(index);
+    default:
+      return 0;
+  }
+}
+
+std::string sql_text(const SqlError& error) { return error.text; }
+
+SqlStatus set_meta(Connection& db, std::string_view key, std::string_view value) {
+  auto statement = db.prepare(
+      "INSERT INTO meta(key, value) VALUES(?, ?) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  if (!statement) return std::unexpected(statement.error());
+  return statement->bind(1, key).bind(2, value).run();
+}
+
+SqlResult<std::string> get_meta(Connection& db, std::string_view key) {
+  auto statement = db.prepare("SELECT value FROM meta WHERE key = ?");
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, key);
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  return *row ? std::string(statement->column_text(0)) : std::string();
+}
+
+// The chat row exists afterwards: created last in order, untitled, when new.
+SqlStatus ensure_chat(Connection& db, const std::string& id) {
+  auto statement = db.prepare(
+      "INSERT INTO chats(id, title, timestamp, position) "
+      "VALUES(?1, '', 0, (SELECT COALESCE(MAX(position) + 1, 0) FROM chats)) "
+      "ON CONFLICT(id) DO NOTHING");
+  if (!statement) return std::unexpected(statement.error());
+  return statement->bind(1, std::string_view(id)).run();
+}
+
+SqlStatus set_chat(Connection& db, const ChatEntry& chat, std::int64_t position) {
+  auto statement = db.prepare(
+      "INSERT INTO chats(id, title, timestamp, position) VALUES(?, ?, ?, ?) "
+      "ON CONFLICT(id) DO UPDATE SET title = excluded.title, timestamp = excluded.timestamp, "
+      "position = excluded.position");
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, std::string_view(chat.id)).bind(2, std::string_view(chat.title));
+  bind_number(*statement, 3, chat.timestamp);
+  return statement->bind(4, position).run();
+}
+
+std::string empty_record(const PageEntry& page) {
+  Json record = Json::object();
+  record["id"] = page.id;
+  record["title"] = page.title;
+  record["timestamp"] = page.timestamp;
+  record["isPinned"] = page.is_pinned;
+  record["elements"] = Json::array();
+  record["appState"] = Json::object();
+  record["nextAutoNumber"] = 1;
+  return record.dump();
+}
+
+SqlStatus insert_page(Connection& db, const std::string& chat_id, std::int64_t position,
+                      const PageEntry& page, std::string_view record, bool keep_existing) {
+  auto statement = db.prepare(
+      std::string("INSERT INTO pages(id, chat_id, position, record, title, timestamp, is_pinned) "
+                  "VALUES(?, ?, ?, ?, ?, ?, ?)") +
+      (keep_existing ? " ON CONFLICT(id) DO NOTHING" : ""));
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, std::string_view(page.id))
+      .bind(2, std::string_view(chat_id))
+      .bind(3, position)
+      .bind(4, record)
+      .bind(5, std::string_view(page.title));
+  bind_number(*statement, 6, page.timestamp);
+  return statement->bind(7, std::int64_t{page.is_pinned}).run();
+}
+
+SqlResult<std::int64_t> next_page_position(Connection& db, const std::string& chat_id) {
+  auto statement = db.prepare("SELECT COALESCE(MAX(position) + 1, 0) FROM pages WHERE chat_id = ?");
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, std::string_view(chat_id));
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  return statement->column_int64(0);
+}
+
+std::string folder_problem(const fs::path& folder) {
+  if (::access(folder.c_str(), W_OK) != 0) {
+    return "the folder " + folder.string() + " is not writable (" + std::strerror(errno) + ")";
+  }
+  return {};
+}
+
+// An empty or missing file becomes a database; anything else must start like one.
+bool has_database_header(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return true;
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0) return true;
+  return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+}  // namespace
+
+WorkspaceStore::WorkspaceStore(platform::Result<fs::path> file) : file_(std::move(file)) {
+  if (file_ && !file_->is_absolute()) {
+    file_ = platform::fail("no data folder for " + file_->string());
+  }
+}
+
+SqlStatus WorkspaceStore::open_for_writing() {
+  if (mode_ == Mode::read_write) return {};
+  if (!file_) return std::unexpected(SqlError{SQLITE_CANTOPEN, file_.error()});
+  std::error_code error;
+  fs::create_directories(file_->parent_path(), error);
+  if (error) {
+    return std::unexpected(SqlError{
+        SQLITE_CANTOPEN,
+        "cannot create the folder " + file_->parent_path().string() + ": " + error.message()});
+  }
+  const auto target = writable_target(*file_);
+  if (!target) return std::unexpected(SqlError{SQLITE_CANTOPEN, target.error()});
+
+  const auto fail_open = [&](SqlError sql) -> SqlStatus {
+    if (!is_damage(sql)) {
+      const auto problem = folder_problem(target->parent_path());
+      sql.text = problem.empty() ? "cannot write " + target->string() + ": " + sql.text : problem;
+    }
+    return std::unexpected(std::move(sql));
+  };
+  // A foreign file is recognised before SQLite opens it: closing a connection may fold a
+  // leftover log into the main file or delete it, and both are kept aside untouched.
+  if (!has_database_header(*target)) {
+    return std::unexpected(SqlError{SQLITE_NOTADB, target->string() + " is not a database"});
+  }
+  auto db = Connection::open(target->string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!db) return fail_open(db.error());
+  sqlite3_busy_timeout(db->get(), 5000);
+  // The first read: a file that is no database fails here. A newer version's file is left as
+  // it is, its journal mode included.
+  const auto version = db->query_int("PRAGMA user_version");
+  if (!version) return fail_open(version.error());
+  if (*version > schema_version()) {
+    return fail_open(SqlError{SQLITE_ERROR, "the database was written by a newer version (" +
+                                                std::to_string(*version) + ")"});
+  }
+  // The log is forced to disk at each commit: a write whose reply went out survives the process
+  // and the machine going down.
+  auto journal = db->query_text("PRAGMA journal_mode = WAL");
+  if (!journal) return fail_open(journal.error());
+  if (*journal != "wal")
+    return fail_open(SqlError{SQLITE_CANTOPEN, "cannot use a write-ahead log"});
+  if (sqlite3_db_readonly(db->get(), "main") == 1) {
+    return fail_open(SqlError{SQLITE_READONLY, "the file is read-only"});
+  }
+  for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
+    if (auto set = db->exec(pragma); !set) return fail_open(set.error());
+  }
+  if (auto migrated = migrate(*db); !migrated) return fail_open(migrated.error());
+  db_ = std::move(*db);
+  mode_ = Mode::read_write;
+  open_error_.clear();
+  return {};
+}
+
+SqlStatus WorkspaceStore::open_read_only() {
+  if (!file_) return std::unexpected(SqlError{SQLITE_CANTOPEN, file_.error()});
+  std::error_code error;
+  if (!fs::exists(*file_, error)) return std::unexpected(SqlError{SQLITE_CANTOPEN, "no database"});
+  auto db = Connection::open(file_->string(), SQLITE_OPEN_READONLY);
+  auto version = db ? db->query_int("PRAGMA user_version") : SqlResult<std::int64_t>{};
+  if (!db || !version) {
+    // A WAL database in a folder we cannot write has no shared-memory file to open with; read
+    // the main file as it stands.
+    const std::string uri = "file:" + file_->string() + "?immutable=1";
+    db = Connection::open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (!db) return std::unexpected(db.error());
+    version = db->query_int("PRAGMA user_version");
+    if (!version) return std::unexpected(version.error());
+  }
+  if (*version != schema_version()) {
+    return std::unexpected(SqlError{SQLITE_ERROR, "the database needs an upgrade it cannot get"});
+  }
+  db_ = std::move(*db);
+  mode_ = Mode::read_only;
+  return {};
+}
+
+platform::Result<std::string> WorkspaceStore::replace_damaged() {
+  db_.reset();
+  mode_ = Mode::closed;
+  const auto kept = move_aside(*file_, std::chrono::system_clock::now());
+  if (!kept) return std::unexpected(kept.error());
+  const std::string notice = "The drawings database was damaged and was kept as " + kept->string() +
+                             "; a fresh one was started.";
+  if (auto opened = open_for_writing(); !opened) {
+    open_error_ = opened.error().text;
+  }
+  return notice;
+}
+
+std::string WorkspaceStore::write_failure(const SqlError& error) {
+  // A database that went read-only, lost its folder or hit a damaged page is reopened (and
+  // checked) on the next write instead of failing the same way forever.
+  if (error.code != SQLITE_CONSTRAINT && error.code != SQLITE_FULL) {
+    db_.reset();
+    mode_ = Mode::closed;
+  }
+  if (error.code == SQLITE_FULL) return "the disk is full";
+  return error.text;
+}
+
+template <class Body>
+platform::Status WorkspaceStore::write(Body body) {
+  if (auto opened = open_for_writing(); !opened) {
+    open_error_ = opened.error().text;
+    return failed(open_error_);
+  }
+  std::optional<SqlError> error;
+  {
+    // Closed (rolled back when unfinished) before a failure may drop the connection.
+    Transaction transaction(*db_);
+    if (!transaction.begun()) {
+      error = transaction.begun().error();
+    } else if (auto done = body(*db_); !done) {
+      error = done.error();
+    } else if (auto committed = transaction.commit(); !committed) {
+      error = committed.error();
+    }
+  }
+  if (error) return failed(write_failure(*error));
+  return {};
+}
+
+platform::Result<Json> WorkspaceStore::load() {
+  const bool first = !loaded_once_;
+  loaded_once_ = true;
+  Json notice = nullptr;
+  auto opened = open_for_writing();
+  if (!opened && is_damage(opened.error())) {
+    auto replaced = replace_damaged();
+    if (!replaced) return platform::fail("the drawings database is damaged: " + replaced.error());
+    notice = *replaced;
+    opened = mode_ == Mode::read_write ? SqlStatus{} : std::unexpected(SqlError{0, open_error_});
+  }
+  if (!opened) {
+    open_error_ = opened.error().text;
+    if (auto read = open_read_only(); !read && read.error().text != "no database") {
+      if (is_damage(read.error())) {
+        return platform::fail("the drawings database is damaged and cannot be moved aside: " +
+                              open_error_);
+      }
+      return platform::fail(open_error_);
+    }
+  }
+  if (first && mode_ == Mode::read_write) remove_unreferenced_files();
+
+  auto workspace = read_workspace();
+  if (!workspace && mode_ == Mode::read_write && notice.is_null()) {
+    // A damaged page can hide behind a clean header; only now is the full check worth its cost.
+    const auto check = db_->query_text("PRAGMA quick_check");
+    if (!check || *check != "ok") {
+      auto replaced = replace_damaged();
+      if (!replaced) return platform::fail(workspace.error());
+      notice = *replaced;
+      workspace = mode_ == Mode::read_write ? read_workspace() : platform::Result<Json>(Json{});
+    }
+  }
+  if (!workspace) return std::unexpected(workspace.error());
+  if (workspace->is_null()) {
+    workspace = Json{
+        {"chats", Json::array()}, {"activeChatId", ""}, {"activePageId", ""}, {"imported", false}};
+  }
+  if (!(*workspace)["notice"].is_null() && notice.is_null()) notice = (*workspace)["notice"];
+  (*workspace)["notice"] = notice;
+  (*workspace)["saveError"] = mode_ == Mode::read_write
+                                  ? Json(nullptr)
+                                  : Json(open_error_.empty() ? "unknown" : open_error_);
+  return workspace;
+}
+
+platform::Result<Json> WorkspaceStore::read_workspace() {
+  Json workspace = Json::object();
+  Json chats = Json::array();
+  Json notice = nullptr;
+  if (!db_) {
+    workspace["chats"] = std::move(chats);
+    workspace["activeChatId"] = "";
+    workspace["activePageId"] = "";
+    workspace["imported"] = false;
+    workspace["notice"] = nullptr;
+    return workspace;
+  }
+  auto& db = *db_;
+  const auto fail_read = [this](const SqlError& error) {
+    return platform::fail("cannot read " + file_->string() + ": " + error.text);
+  };
+  std::map<std::string, std::size_t, std::less<>> chat_index;
+  {
+    auto statement = db.prepare("SELECT id, title, timestamp FROM chats ORDER BY position, rowid");
+    if (!statement) return fail_read(statement.error());
+    while (true) {
+      auto row = statement->step();
+      if (!row) return fail_read(row.error());
+      if (!*row) break;
+      Json chat = Json::object();
+      chat["id"] = statement->column_text(0);
+      chat["title"] = statement->column_text(1);
+      chat["timestamp"] = column_number(*statement, 2);
+      chat["pages"] = Json::array();
+      chat_index.emplace(std::string(statement->column_text(0)), chats.size());
+      chats.push_back(std::move(chat));
+    }
+  }
+  {
+    auto statement = db.prepare("SELECT id, chat_id, record FROM pages ORDER BY position, rowid");
+    if (!statement) return fail_read(statement.error());
+    std::vector<std::string> unreadable;
+    while (true) {
+      auto row = statement->step();
+      if (!row) return fail_read(row.error());
+      if (!*row) break;
+      const auto chat = chat_index.find(statement->column_text(1));
+      Json record = Json::parse(statement->column_text(2), nullptr, false);
+      if (chat == chat_index.end() || !record.is_object()) {
+        unreadable.emplace_back(statement->column_text(0));
+        continue;
+      }
+      chats[chat->second]["pages"].push_back(std::move(record));
+    }
+    if (!unreadable.empty()) {
+      std::string ids;
+      for (const auto& id : unreadable) ids += (ids.empty() ? "" : ", ") + id;
+      notice = "Some pages could not be read and were left in the database untouched: " + ids;
+    }
+  }
+  const auto active_chat = get_meta(db, "activeChatId");
+  if (!active_chat) return fail_read(active_chat.error());
+  const auto active_page = get_meta(db, "activePageId");
+  if (!active_page) return fail_read(active_page.error());
+  const auto imported = get_meta(db, "imported");
+  if (!imported) return fail_read(imported.error());
+  workspace["chats"] = std::move(chats);
+  workspace["activeChatId"] = *active_chat;
+  workspace["activePageId"] = *active_page;
+  workspace["imported"] = *imported == "1";
+  workspace["notice"] = notice;
+  return workspace;
+}
+
+void WorkspaceStore::remove_unreferenced_files() {
+  // Deleted elements still count: undo can bring them back within the session. A record that is
+  // not valid JSON fails the whole statement, and then nothing is removed.
+  (void)db_->exec(
+      "DELETE FROM files WHERE id NOT IN ("
+      " SELECT json_extract(element.value, '$.fileId')"
+      " FROM pages, json_each(pages.record, '$.elements') AS element"
+      " WHERE json_extract(element.value, '$.fileId') IS NOT NULL)");
+}
+
+platform::Status WorkspaceStore::import_workspace(const ChatList& list,
+                                                  const std::vector<std::string>& records) {
+  return write([&](Connection& db) -> SqlStatus {
+    const auto imported = get_meta(db, "imported");
+    if (!imported) return std::unexpected(imported.error());
+    if (*imported == "1") return {};
+    const auto first = db.query_int("SELECT COALESCE(MAX(position) + 1, 0) FROM chats");
+    if (!first) return std::unexpected(first.error());
+    std::size_t record = 0;
+    for (std::size_t i = 0; i < list.chats.size(); ++i) {
+      const auto& chat = list.chats[i];
+      // Rows already there (saved before the import) are newer than the backup: kept.
+      auto statement = db.prepare(
+          "INSERT INTO chats(id, title, timestamp, position) VALUES(?, ?, ?, ?) "
+          "ON CONFLICT(id) DO NOTHING");
+      if (!statement) return std::unexpected(statement.error());
+      statement->bind(1, std::string_view(chat.id)).bind(2, std::string_view(chat.title));
+      bind_number(*statement, 3, chat.timestamp);
+      if (auto done = statement->bind(4, *first + static_cast<std::int64_t>(i)).run(); !done) {
+        return done;
+      }
+      for (std::size_t j = 0; j < chat.pages.size(); ++j, ++record) {
+        if (auto done = insert_page(db, chat.id, static_cast<std::int64_t>(j), chat.pages[j],
+                                    records.at(record), true);
+            !done) {
+          return done;
+        }
+      }
+    }
+    for (const auto& [key, value] : {std::pair{"activeChatId", &list.active_chat_id},
+                                     std::pair{"activePageId", &list.active_page_id}}) {
+      if (auto done = set_meta(db, key, *value); !done) return done;
+    }
+    return set_meta(db, "imported", "1");
+  });
+}
+
+platform::Status WorkspaceStore::save_chats(const ChatList& list) {
+  return write([&](Connection& db) -> SqlStatus {
+    auto move = db.prepare("UPDATE pages SET chat_id = ?, position = ? WHERE id = ?");
+    if (!move) return std::unexpected(move.error());
+    // Only a changed title, timestamp or pin rewrites the (possibly large) record.
+    auto rename = db.prepare(
+        "UPDATE pages SET record = json_set(record, '$.title', ?1, '$.timestamp', ?2, "
+        "'$.isPinned', json(?3)), title = ?1, timestamp = ?2, is_pinned = ?4 "
+        "WHERE id = ?5 AND (title IS NOT ?1 OR timestamp IS NOT ?2 OR is_pinned IS NOT ?4)");
+    if (!rename) return std::unexpected(rename.error());
+    for (std::size_t i = 0; i < list.chats.size(); ++i) {
+      const auto& chat = list.chats[i];
+      if (auto done = set_chat(db, chat, static_cast<std::int64_t>(i)); !done) return done;
+      for (std::size_t j = 0; j < chat.pages.size(); ++j) {
+        const auto& page = chat.pages[j];
+        const auto position = static_cast<std::int64_t>(j);
+        move->reset();
+        move->bind(1, std::string_view(chat.id))
+            .bind(2, position)
+            .bind(3, std::string_view(page.id));
+        if (auto done = move->run(); !done) return done;
+        if (sqlite3_changes(db.get()) == 0) {
+          const std::string record = empty_record(page);
+          if (auto done = insert_page(db, chat.id, position, page, record, false); !done) {
+            return done;
+          }
+          continue;
+        }
+        rename->reset();
+        rename->bind(1, std::string_view(page.title));
+        bind_number(*rename, 2, page.timestamp);
+        rename->bind(3, std::string_view(page.is_pinned ? "true" : "false"))
+            .bind(4, std::int64_t{page.is_pinned})
+            .bind(5, std::string_view(page.id));
+        if (auto done = rename->run(); !done) return done;
+      }
+    }
+    if (auto done = set_meta(db, "activeChatId", list.active_chat_id); !done) return done;
+    return set_meta(db, "activePageId", list.active_page_id);
+  });
+}
+
+platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std::string& record) {
+  if (chat_id.empty()) return failed("the page has no chat");
+  const Json parsed = Json::parse(record, nullptr, false);
+  if (parsed.is_discarded()) return failed("the page is not valid JSON");
+  const auto page = check_page_record(parsed);
+  if (!page) return std::unexpected(page.error());
+  return write([&](Connection& db) -> SqlStatus {
+    if (auto done = ensure_chat(db, chat_id); !done) return done;
+    auto existing = db.prepare("SELECT chat_id FROM pages WHERE id = ?");
+    if (!existing) return std::unexpected(existing.error());
+    existing->bind(1, std::string_view(page->id));
+    auto row = existing->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) {
+      const auto position = next_page_position(db, chat_id);
+      if (!position) return std::unexpected(position.error());
+      return insert_page(db, chat_id, *position, *page, record, false);
+    }
+    const bool moved = existing->column_text(0) != chat_id;
+    std::int64_t position = 0;
+    if (moved) {
+      const auto next = next_page_position(db, chat_id);
+      if (!next) return std::unexpected(next.error());
+      position = *next;
+    }
+    auto update = db.prepare(
+        "UPDATE pages SET record = ?1, title = ?2, timestamp = ?3, is_pinned = ?4, chat_id = ?5, "
+        "position = CASE WHEN ?6 THEN ?7 ELSE position END WHERE id = ?8");
+    if (!update) return std::unexpected(update.error());
+    update->bind(1, std::string_view(record)).bind(2, std::string_view(page->title));
+    bind_number(*update, 3, page->timestamp);
+    return update->bind(4, std::int64_t{page->is_pinned})
+        .bind(5, std::string_view(chat_id))
+        .bind(6, std::int64_t{moved})
+        .bind(7, position)
+        .bind(8, std::string_view(page->id))
+        .run();
+  });
+}
+
+platform::Status WorkspaceStore::delete_chat(const std::string& id) {
+  return write([&](Connection& db) -> SqlStatus {
+    auto statement = db.prepare("DELETE FROM chats WHERE id = ?");
+    if (!statement) return std::unexpected(statement.error());
+    return statement->bind(1, std::string_view(id)).run();
+  });
+}
+
+platform::Status WorkspaceStore::delete_page(const std::string& id) {
+  return write([&](Connection& db) -> SqlStatus {
+    auto statement = db.prepare("DELETE FROM pages WHERE id = ?");
+    if (!statement) return std::unexpected(statement.error());
+    return statement->bind(1, std::string_view(id)).run();
+  });
+}
+
+platform::Status WorkspaceStore::put_file(const ImageFile& file) {
+  if (file.id.empty()) return failed("the file has no id");
+  if (!is_supported_image_type(file.mime_type)) {
+    return failed("unsupported image type " + file.mime_type);
+  }
+  const auto bytes = decode_data_url(file.data_url, file.mime_type);
+  if (!bytes) return failed("file " + file.id + ": " + bytes.error());
+  return write([&](Connection& db) -> SqlStatus {
+    // Content-addressed: the same id is the same content, stored once.
+    auto statement = db.prepare(
+        "INSERT INTO files(id, mime_type, created, data) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(id) DO NOTHING");
+    if (!statement) return std::unexpected(statement.error());
+    statement->bind(1, std::string_view(file.id)).bind(2, std::string_view(file.mime_type));
+    bind_number(*statement, 3, file.created);
+    return statement->bind_blob(4, *bytes).run();
+  });
+}
+
+platform::Result<Json> WorkspaceStore::get_files(const std::vector<std::string>& ids) {
+  if (!db_) {
+    if (auto opened = open_for_writing(); !opened) {
+      if (auto read = open_read_only(); !read) return platform::fail(opened.error().text);
+    }
+  }
+  Json files = Json::array();
+  auto statement = db_->prepare("SELECT mime_type, created, data FROM files WHERE id = ?");
+  if (!statement) return platform::fail(sql_text(statement.error()));
+  for (const auto& id : ids) {
+    statement->reset();
+    statement->bind(1, std::string_view(id));
+    auto row = statement->step();
+    if (!row) return platform::fail("cannot read file " + id + ": " + row.error().text);
+    if (!*row) continue;
+    Json file = Json::object();
+    file["id"] = id;
+    file["mimeType"] = statement->column_text(0);
+    file["dataURL"] = encode_data_url(statement->column_text(0), statement->column_blob(2));
+    file["created"] = column_number(*statement, 1);
+    files.push_back(std::move(file));
+  }
+  return Json{{"files", std::move(files)}};
+}
+
+}  // namespace inkveil::store

@@ -1,0 +1,60 @@
+// The drawings' durable home: chats, pages and image files in one SQLite database. Not
+// thread-safe; the store worker is its only user. Each write is one transaction, committed to
+// disk (WAL, synchronous=FULL) before the call returns.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "store/sqlite.h"
+#include "store/workspace_records.h"
+
+namespace inkveil::store {
+
+inline constexpr const char* kDatabaseName = "workspace.sqlite";
+
+class WorkspaceStore {
+ public:
+  // file: the database (absolute), or why there is none. Nothing is opened until first used.
+  explicit WorkspaceStore(platform::Result<std::filesystem::path> file);
+
+  // The load_workspace answer: {chats, activeChatId, activePageId, imported, notice, saveError}.
+  // Fails only when nothing at all could be read.
+  platform::Result<Json> load();
+  // Once per database: a second import does nothing.
+  platform::Status import_workspace(const ChatList& list, const std::vector<std::string>& records);
+  platform::Status save_chats(const ChatList& list);
+  // record is the page's JSON text, stored as given once it checks out.
+  platform::Status save_page(const std::string& chat_id, const std::string& record);
+  platform::Status delete_chat(const std::string& id);
+  platform::Status delete_page(const std::string& id);
+  platform::Status put_file(const ImageFile& file);
+  platform::Result<Json> get_files(const std::vector<std::string>& ids);
+
+ private:
+  enum class Mode { closed, read_write, read_only };
+
+  // Opens for writing unless already open so; retried on every write until it works.
+  SqlStatus open_for_writing();
+  SqlStatus open_read_only();
+  // A damaged file goes aside and a fresh database starts; answers the sentence for the user.
+  platform::Result<std::string> replace_damaged();
+  platform::Result<Json> read_workspace();
+  void remove_unreferenced_files();
+  // The error text of a failed write; drops a connection that may have gone bad.
+  std::string write_failure(const SqlError& error);
+  template <class Body>
+  platform::Status write(Body body);
+
+  platform::Result<std::filesystem::path> file_;
+  std::optional<Connection> db_;
+  Mode mode_ = Mode::closed;
+  std::string open_error_;
+  bool loaded_once_ = false;
+};
+
+}  // namespace inkveil::store

@@ -1,0 +1,440 @@
+#include "store/workspace_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "store/data_url.h"
+#include "store/schema.h"
+#include "tests/fake/fake_desktop.h"
+#include "tests/unit/store_support.h"
+
+namespace inkveil::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using store::ChatEntry;
+using store::ChatList;
+using store::Connection;
+using store::ImageFile;
+using store::PageEntry;
+using store::WorkspaceStore;
+
+const std::string kPng =
+    store::encode_data_url("image/png", std::vector<std::uint8_t>{137, 80, 78, 71, 0, 255});
+
+ChatList list_of(std::vector<ChatEntry> chats, std::string active_chat = "",
+                 std::string active_page = "") {
+  return {std::move(chats), std::move(active_chat), std::move(active_page)};
+}
+
+PageEntry entry(const std::string& id, const std::string& title = "", bool pinned = false) {
+  return {id, title, 1700000000000, pinned};
+}
+
+// Page ids per chat, in stored order.
+std::vector<std::pair<std::string, std::vector<std::string>>> layout(const Json& workspace) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> chats;
+  for (const auto& chat : workspace["chats"]) {
+    std::vector<std::string> pages;
+    for (const auto& page : chat["pages"]) pages.push_back(page["id"].get<std::string>());
+    chats.emplace_back(chat["id"].get<std::string>(), pages);
+  }
+  return chats;
+}
+
+std::int64_t count(const fs::path& database, const std::string& table) {
+  auto db = Connection::open(database.string(), SQLITE_OPEN_READONLY).value();
+  return db.query_int("SELECT COUNT(*) FROM " + table).value();
+}
+
+class WorkspaceStoreTest : public ::testing::Test {
+ protected:
+  fs::path database() const { return dir.path() / "data" / store::kDatabaseName; }
+  WorkspaceStore open() const { return WorkspaceStore(database()); }
+  Json load() const { return WorkspaceStore(database()).load().value(); }
+
+  fake::TempDir dir;
+};
+
+TEST_F(WorkspaceStoreTest, PagesChatsAndFilesReadBackAsSaved) {
+  auto store = open();
+  const Json first = store.load().value();
+  EXPECT_EQ(first["chats"], Json::array());
+  EXPECT_EQ(first["imported"], false);
+  EXPECT_TRUE(first["notice"].is_null());
+  EXPECT_TRUE(first["saveError"].is_null());
+
+  const Json drawn = page_record("p1", "Intro", {stroke("s1"), image("i1", "f1")});
+  // Stored as given, spacing included: the native side never re-serialises a page.
+  const std::string text = drawn.dump(1);
+  ASSERT_STORED(store.put_file({"f1", "image/png", kPng, 1700000000001}));
+  ASSERT_STORED(store.save_page("c1", text));
+  ASSERT_STORED(store.save_page("c1", page_record("p2", "Second").dump()));
+  ASSERT_STORED(store.save_page("c2", page_record("p3", "Other").dump()));
+  ASSERT_STORED(
+      store.save_chats(list_of({{"c2", "Later", 5, {entry("p3", "Other")}},
+                                {"c1", "Talk", 7.5, {entry("p2", "Second"), entry("p1", "Intro")}}},
+                               "c1", "p2")));
+
+  const Json loaded = load();
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c2", {"p3"}}, {"c1", {"p2", "p1"}}}));
+  EXPECT_EQ(loaded["chats"][1]["title"], "Talk");
+  EXPECT_EQ(loaded["chats"][1]["timestamp"], 7.5);
+  EXPECT_EQ(loaded["chats"][1]["pages"][1], drawn);
+  EXPECT_EQ(loaded["activeChatId"], "c1");
+  EXPECT_EQ(loaded["activePageId"], "p2");
+  auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
+  EXPECT_EQ(db.query_text("SELECT record FROM pages WHERE id = 'p1'").value(), text);
+  EXPECT_EQ(db.query_text("PRAGMA journal_mode").value(), "wal");
+
+  const Json files = open().get_files({"f1", "unknown"}).value();
+  ASSERT_EQ(files["files"].size(), 1U);
+  EXPECT_EQ(
+      files["files"][0],
+      (Json{
+          {"id", "f1"}, {"mimeType", "image/png"}, {"dataURL", kPng}, {"created", 1700000000001}}));
+}
+
+TEST_F(WorkspaceStoreTest, SaveChatsSetsListFieldsAndOrderWithoutTouchingDrawings) {
+  auto store = open();
+  const Json drawn = page_record("p1", "Old", {stroke("s1")});
+  ASSERT_STORED(store.save_page("c1", drawn.dump()));
+  ASSERT_STORED(store.save_chats(
+      list_of({{"c1", "Renamed", 2, {entry("new", "Fresh"), entry("p1", "New title", true)}}}, "c1",
+              "p1")));
+  // Listed again unchanged: nothing to rewrite, nothing lost.
+  ASSERT_STORED(store.save_chats(
+      list_of({{"c1", "Renamed", 2, {entry("new", "Fresh"), entry("p1", "New title", true)}}}, "c1",
+              "p1")));
+
+  const Json loaded = load();
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c1", {"new", "p1"}}}));
+  const Json& page = loaded["chats"][0]["pages"][1];
+  EXPECT_EQ(page["title"], "New title");
+  EXPECT_EQ(page["isPinned"], true);
+  EXPECT_EQ(page["elements"], drawn["elements"]);
+  EXPECT_EQ(page["appState"], drawn["appState"]);
+  const Json& fresh = loaded["chats"][0]["pages"][0];
+  EXPECT_EQ(fresh["elements"], Json::array());
+  EXPECT_EQ(fresh["appState"], Json::object());
+  EXPECT_EQ(fresh["nextAutoNumber"], 1);
+
+  // A chat left out of the list is not deleted; deletes are explicit.
+  ASSERT_STORED(store.save_chats(list_of({}, "", "")));
+  EXPECT_EQ(layout(load()).size(), 1U);
+  ASSERT_STORED(store.delete_page("p1"));
+  ASSERT_STORED(store.delete_page("never-there"));
+  EXPECT_EQ(layout(load()), (decltype(layout(loaded)){{"c1", {"new"}}}));
+  ASSERT_STORED(store.delete_chat("c1"));
+  EXPECT_EQ(load()["chats"], Json::array());
+  EXPECT_EQ(count(database(), "pages"), 0);
+}
+
+TEST_F(WorkspaceStoreTest, SavePageRejectsRecordsThatAreNotPages) {
+  auto store = open();
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"id\":\"p\",\"elements\":[],\"appState\":{}", "not valid JSON"},
+      {"[]", "not a JSON object"},
+      {"{\"elements\":[],\"appState\":{}}", "no id"},
+      {"{\"id\":\"\",\"elements\":[],\"appState\":{}}", "no id"},
+      {"{\"id\":7,\"elements\":[],\"appState\":{}}", "no id"},
+      {"{\"id\":\"p\",\"elements\":{},\"appState\":{}}", "no elements"},
+      {"{\"id\":\"p\",\"elements\":[]}", "no appState"},
+  };
+  for (const auto& [text, why] : cases) {
+    const auto saved = store.save_page("c1", text);
+    ASSERT_FALSE(saved) << text;
+    EXPECT_NE(saved.error().find(why), std::string::npos) << saved.error();
+  }
+  EXPECT_FALSE(store.save_page("", page_record("p", "").dump()));
+  EXPECT_EQ(load()["chats"], Json::array());
+}
+
+TEST_F(WorkspaceStoreTest, FilesAreCheckedStoredOnceAndUnreferencedOnesGoAtTheNextStart) {
+  auto store = open();
+  struct Case {
+    ImageFile file;
+    const char* why;
+  };
+  const Case bad[] = {
+      {{"f", "text/html", "data:text/html;base64,PGI+", 1}, "unsupported image type"},
+      {{"f", "image/png", "data:image/jpeg;base64,AAAA", 1}, "is not image/png"},
+      {{"f", "image/png", "data:image/png;base64,A*AA", 1}, "invalid base64"},
+      {{"f", "image/png", "data:image/png,AAAA", 1}, "not base64"},
+      {{"f", "image/png", "https://example.com/a.png", 1}, "not a data URL"},
+      {{"", "image/png", kPng, 1}, "no id"},
+  };
+  for (const auto& [file, why] : bad) {
+    const auto put = store.put_file(file);
+    ASSERT_FALSE(put) << file.data_url;
+    EXPECT_NE(put.error().find(why), std::string::npos) << put.error();
+  }
+  ASSERT_STORED(store.put_file({"kept", "image/png", kPng, 1}));
+  ASSERT_STORED(store.put_file({"kept", "image/png", kPng, 1}));
+  ASSERT_STORED(store.put_file({"orphan", "image/png", kPng, 1}));
+  ASSERT_STORED(store.save_page("c1", page_record("p1", "", {image("i1", "kept")}).dump()));
+  ASSERT_STORED(store.save_page("c1", page_record("p2", "", {image("i2", "kept")}).dump()));
+  EXPECT_EQ(count(database(), "files"), 2);
+
+  // Only the first load of a process removes files: later ones may race a page's own puts.
+  auto next_run = open();
+  ASSERT_STORED(next_run.load());
+  EXPECT_EQ(next_run.get_files({"kept", "orphan"}).value()["files"].size(), 1U);
+  ASSERT_STORED(next_run.put_file({"pasted", "image/png", kPng, 2}));
+  ASSERT_STORED(next_run.load());
+  EXPECT_EQ(next_run.get_files({"pasted"}).value()["files"].size(), 1U);
+}
+
+TEST_F(WorkspaceStoreTest, ImportRunsOnceAndNeverDuplicates) {
+  const Json page = page_record("p1", "Legacy", {stroke("s1")});
+  const ChatList legacy = list_of({{"c1", "Old talk", 3, {entry("p1", "Legacy")}}}, "c1", "p1");
+  auto store = open();
+  ASSERT_STORED(store.load());
+  ASSERT_STORED(store.import_workspace(legacy, {page.dump()}));
+  ASSERT_STORED(store.import_workspace(legacy, {page.dump()}));
+  const Json loaded = load();
+  EXPECT_EQ(loaded["imported"], true);
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c1", {"p1"}}}));
+  EXPECT_EQ(loaded["chats"][0]["pages"][0], page);
+  EXPECT_EQ(loaded["activePageId"], "p1");
+
+  // An empty local storage is imported too: the flag is what matters.
+  fake::TempDir other;
+  WorkspaceStore empty(other.path() / store::kDatabaseName);
+  ASSERT_STORED(empty.import_workspace(list_of({}), {}));
+  EXPECT_EQ(empty.load().value()["imported"], true);
+}
+
+TEST_F(WorkspaceStoreTest, ProcessDeathKeepsCommittedWritesAndNothingOfAnUnfinishedOne) {
+  const std::string committed = page_record("p1", "kept", {stroke("s1")}).dump();
+  // A reply goes out once its write is committed; the process may die right after.
+  EXPECT_EQ(in_child([&] {
+              auto store = open();
+              if (!store.save_page("c1", committed)) return std::string("save failed");
+              ::_exit(0);
+              return std::string();
+            }),
+            "");
+
+  const ChatList legacy = list_of({{"c9", "Imported", 3, {entry("p9"), entry("p10")}}}, "c9", "p9");
+  const std::vector<std::string> records = {page_record("p9", "").dump(),
+                                            page_record("p10", "").dump()};
+  for (const char* interrupted : {"import", "save"}) {
+    const std::string report = in_child([&] {
+      trap_commits();
+      auto store = open();
+      if (!store.load()) return std::string("load failed");
+      die_at_next_commit();
+      if (std::string(interrupted) == "import") {
+        (void)store.import_workspace(legacy, records);
+      } else {
+        (void)store.save_page("c1", page_record("p1", "lost").dump());
+      }
+      return std::string("survived the commit");
+    });
+    EXPECT_EQ(report, "") << interrupted;
+  }
+
+  const Json loaded = load();
+  EXPECT_EQ(loaded["imported"], false);
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c1", {"p1"}}}));
+  EXPECT_EQ(loaded["chats"][0]["pages"][0], Json::parse(committed));
+  // The half-done import is simply redone.
+  auto store = open();
+  ASSERT_STORED(store.import_workspace(legacy, records));
+  EXPECT_EQ(layout(load()), (decltype(layout(loaded)){{"c1", {"p1"}}, {"c9", {"p9", "p10"}}}));
+}
+
+TEST_F(WorkspaceStoreTest, OpensADatabaseOfEveryEarlierVersion) {
+  for (int version = 0; version < store::schema_version(); ++version) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    fs::remove_all(database().parent_path());
+    fs::create_directories(database().parent_path());
+    {
+      auto db =
+          Connection::open(database().string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
+      ASSERT_TRUE(store::migrate(db, version));
+      if (version >= 1) {
+        ASSERT_TRUE(
+            db.exec("INSERT INTO chats VALUES('c1', 'Talk', 5, 0);"
+                    "INSERT INTO pages(id, chat_id, position, record) VALUES('p1', 'c1', 0, '" +
+                    page_record("p1", "Old", {stroke("s1")}).dump() +
+                    "');"
+                    "INSERT INTO meta VALUES('imported', '1'), ('activeChatId', 'c1')"));
+      }
+    }
+    auto store = open();
+    const Json loaded = store.load().value();
+    EXPECT_TRUE(loaded["saveError"].is_null()) << loaded["saveError"];
+    ASSERT_STORED(store.save_chats(list_of({{"c1", "Talk", 5, {entry("p1", "New", true)}}})));
+    if (version >= 1) {
+      EXPECT_EQ(loaded["imported"], true);
+      EXPECT_EQ(loaded["chats"][0]["pages"][0]["elements"][0]["id"], "s1");
+      EXPECT_EQ(load()["chats"][0]["pages"][0]["title"], "New");
+    }
+    auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
+    EXPECT_EQ(db.query_int("PRAGMA user_version").value(), store::schema_version());
+  }
+}
+
+TEST_F(WorkspaceStoreTest, ADatabaseFromANewerVersionIsLeftAlone) {
+  fs::create_directories(database().parent_path());
+  {
+    auto db =
+        Connection::open(database().string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
+    ASSERT_TRUE(db.exec("CREATE TABLE future(x); PRAGMA user_version = 99"));
+  }
+  auto store = open();
+  const auto loaded = store.load();
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error().find("newer version"), std::string::npos) << loaded.error();
+  EXPECT_FALSE(store.save_page("c1", page_record("p1", "").dump()));
+  auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
+  EXPECT_EQ(db.query_int("PRAGMA user_version").value(), 99);
+}
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(WorkspaceStoreTest, ADamagedFileIsKeptAsideAndAFreshOneStarted) {
+  fs::create_directories(database().parent_path());
+  std::ofstream(database(), std::ios::binary) << "these are not the drawings you are looking for";
+  std::ofstream(database().string() + "-wal", std::ios::binary) << "log";
+
+  auto store = open();
+  const Json loaded = store.load().value();
+  ASSERT_TRUE(loaded["notice"].is_string());
+  const std::string notice = loaded["notice"].get<std::string>();
+  EXPECT_TRUE(loaded["saveError"].is_null());
+  EXPECT_EQ(loaded["chats"], Json::array());
+
+  std::vector<fs::path> kept;
+  for (const auto& item : fs::directory_iterator(database().parent_path())) {
+    if (item.path().filename().string().find(".damaged-") != std::string::npos) {
+      kept.push_back(item.path());
+    }
+  }
+  std::ranges::sort(kept);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_NE(notice.find(kept[0].string()), std::string::npos) << notice;
+  EXPECT_EQ(slurp(kept[0]), "these are not the drawings you are looking for");
+  EXPECT_EQ(kept[1].string(), kept[0].string() + "-wal");
+  EXPECT_EQ(slurp(kept[1]), "log");
+
+  ASSERT_STORED(store.save_page("c1", page_record("p1", "").dump()));
+  EXPECT_EQ(layout(load()).size(), 1U);
+}
+
+TEST_F(WorkspaceStoreTest, DamageInsideAValidFileIsFoundWhenReadingFails) {
+  {
+    auto store = open();
+    for (int i = 0; i < 40; ++i) {
+      const std::string id = "p" + std::to_string(i);
+      ASSERT_STORED(store.save_page("c1", page_record(id, std::string(3000, 'x')).dump()));
+    }
+  }
+  {
+    // Checkpointed into the main file, then the pages table's pages overwritten.
+    auto db = Connection::open(database().string(), SQLITE_OPEN_READWRITE).value();
+    ASSERT_TRUE(db.exec("PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE"));
+  }
+  const auto size = fs::file_size(database());
+  {
+    std::fstream file(database(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    const std::string junk(8192, '\x5a');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  const Json loaded = load();
+  ASSERT_TRUE(loaded["notice"].is_string()) << loaded.dump();
+  EXPECT_NE(loaded["notice"].get<std::string>().find(".damaged-"), std::string::npos);
+  EXPECT_TRUE(loaded["saveError"].is_null());
+}
+
+TEST_F(WorkspaceStoreTest, OnlyARegularFileOrANewOneIsWritten) {
+  fs::create_directories(database());  // a folder where the file should be
+  auto store = open();
+  const auto loaded = store.load();
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error().find(database().string() + " is not a regular file"), std::string::npos)
+      << loaded.error();
+  const auto saved = store.save_page("c1", page_record("p1", "").dump());
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find(database().string()), std::string::npos);
+
+  // A link is written through: the file behind it holds the data, the link stays.
+  fs::remove_all(database());
+  const fs::path real = dir.path() / "elsewhere.sqlite";
+  fs::create_symlink(real, database());
+  ASSERT_STORED(open().save_page("c1", page_record("p1", "").dump()));
+  EXPECT_TRUE(fs::is_symlink(database()));
+  EXPECT_EQ(count(real, "pages"), 1);
+  EXPECT_EQ(layout(load()).size(), 1U);
+}
+
+TEST(WorkspaceStoreFolder, AReadOnlyFolderIsReadAndSavesFailUntilItIsWritableAgain) {
+  // As root, folder permissions do not bind: the check runs as nobody.
+  const std::string report = in_child(
+      [] {
+        std::string pattern = "/tmp/inkveil-readonly-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return std::string("mkdtemp failed");
+        const fs::path folder = pattern;
+        const fs::path file = folder / store::kDatabaseName;
+        std::string failures;
+        const auto expect = [&](bool ok, const std::string& what) {
+          if (!ok) failures += what + "; ";
+        };
+        {
+          WorkspaceStore store(file);
+          expect(store.save_page("c1", page_record("p1", "before").dump()).has_value(),
+                 "first save");
+        }
+        ::chmod(folder.c_str(), 0555);
+        {
+          WorkspaceStore store(file);
+          const auto loaded = store.load();
+          expect(loaded.has_value(), "load of a read-only folder");
+          if (loaded) {
+            expect((*loaded)["chats"].size() == 1, "chats read");
+            expect((*loaded)["saveError"].is_string() &&
+                       (*loaded)["saveError"].get<std::string>().find(folder.string()) !=
+                           std::string::npos,
+                   "saveError names the folder: " + (*loaded)["saveError"].dump());
+          }
+          const auto refused = store.save_page("c1", page_record("p2", "during").dump());
+          expect(!refused && refused.error().find("not writable") != std::string::npos,
+                 "save refused: " + (refused ? std::string("ok") : refused.error()));
+          ::chmod(folder.c_str(), 0755);
+          expect(store.save_page("c1", page_record("p2", "after").dump()).has_value(),
+                 "save once writable");
+        }
+        {
+          WorkspaceStore store(file);
+          const auto loaded = store.load();
+          expect(loaded && (*loaded)["chats"][0]["pages"].size() == 2, "both pages there");
+        }
+        // No database yet in a read-only folder: an empty workspace that cannot be saved.
+        const fs::path empty = folder / "empty";
+        fs::create_directories(empty);
+        ::chmod(empty.c_str(), 0555);
+        {
+          WorkspaceStore store(empty / store::kDatabaseName);
+          const auto loaded = store.load();
+          expect(loaded && (*loaded)["chats"].empty() && (*loaded)["saveError"].is_string(),
+                 "empty read-only folder");
+        }
+        ::chmod(empty.c_str(), 0755);
+        fs::remove_all(folder);
+        return failures;
+      },
+      /*unprivileged=*/true);
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace
+}  // namespace inkveil::testing
