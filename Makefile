@@ -3,8 +3,8 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup setup-build setup-run build run test bench format clean \
-        test-native test-asan test-fuzz test-page test-browser test-app
+.PHONY: all setup setup-build setup-run build run test bench format clean package \
+        test-native test-asan test-fuzz test-page test-browser test-app test-install
 
 all: build
 
@@ -31,11 +31,15 @@ run: setup-run build
 test: setup
 	@scripts/test-all.sh
 
-test-native test-asan test-fuzz test-page test-browser test-app: setup
+# build/inkveil_<version>_<arch>.deb
+package: build
+	cmake --build $(BUILD) --target package
+
+test-native test-asan test-fuzz test-page test-browser test-app test-install: setup
 	@scripts/test-all.sh $(@:test-%=%)
 
-bench: build
-	scripts/with-display.sh bench/run.sh $(BUILD)/inkveil
+bench: setup build
+	scripts/with-display.sh scripts/with-node.sh bench/run.sh $(BUILD)/inkveil
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
-for bench in startup finish_latency highlights store_save; do
+for bench in startup finish_latency highlights store_save page_save; do
   node "bench/$bench.mjs" || status=1
 done
 exit $status

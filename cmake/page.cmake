@@ -22,10 +22,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env INKVEIL_VERSION=${PROJECT_VERSION}
           INKVEIL_LATEST_VERSION_URL=${INKVEIL_LATEST_VERSION_URL}
           INKVEIL_DOWNLOAD_URL=${INKVEIL_DOWNLOAD_URL}
-          ${NPM} run --silent build -- --outDir ${INKVEIL_PAGE_DIST} --emptyOutDir --logLevel warn
+          ${CMAKE_SOURCE_DIR}/scripts/with-node.sh ${NPM} run --silent build -- --outDir ${INKVEIL_PAGE_DIST} --emptyOutDir --logLevel warn
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/gresource-xml.sh ${INKVEIL_PAGE_DIST} ${INKVEIL_RESOURCE_XML}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui
   DEPENDS ${INKVEIL_PAGE_INPUTS} ${INKVEIL_PAGE_SETTINGS} ${CMAKE_SOURCE_DIR}/scripts/gresource-xml.sh
+          ${CMAKE_SOURCE_DIR}/scripts/node-env.sh
   COMMENT "Building the page"
   VERBATIM)
 

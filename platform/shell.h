@@ -163,6 +163,10 @@ class Desktop {
   virtual Result<Window*> create_window(const WindowConfig& config) = 0;
   // The per-user data folder named after the application id (not created here).
   [[nodiscard]] virtual Result<std::filesystem::path> data_dir() const = 0;
+  // The per-user configuration folder ($XDG_CONFIG_HOME, usually ~/.config; not created here).
+  [[nodiscard]] virtual std::filesystem::path config_home() const = 0;
+  // The full path of the running program.
+  [[nodiscard]] virtual Result<std::filesystem::path> executable() const = 0;
   // A modal question over the overlay; the answer comes later, on the main loop.
   virtual void ask(const DialogRequest& request, std::function<void(bool)> answer) = 0;
   // Opens a URL with its default handler; the caller has checked the scheme.

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Every test suite: native unit tests, the same under ASan/UBSan, a short fuzz run of the
-# bridge, page logic (Vitest), the page in chromium, and the real app under Xvfb.
-# Usage: scripts/test-all.sh [stage ...]   (stages: native asan fuzz page browser app)
+# bridge, page logic (Vitest), the page in chromium, the real app under Xvfb, and the install
+# tree and Debian package.
+# Usage: scripts/test-all.sh [stage ...]   (stages: native asan fuzz page browser app install)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# The page's tests and the app tests' driver need the page's Node.
+source scripts/node-env.sh
+inkveil_use_node || exit 1
 jobs=$(nproc)
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(native asan fuzz page browser app)
+[ ${#stages[@]} -eq 0 ] && stages=(native asan fuzz page browser app install)
 
 build_app() {
   cmake -S . -B build >/dev/null && cmake --build build -j"$jobs"
@@ -53,6 +57,11 @@ stage_app() {
   build_app >/dev/null || return 1
   INKVEIL_BIN="$root/build/inkveil" INKVEIL_XVFB=1 INKVEIL_QUIET_DISPLAY=1 \
     scripts/with-display.sh node --test --test-reporter=spec --test-concurrency=1 tests/e2e/
+}
+
+stage_install() {
+  build_app >/dev/null && cmake --build build --target package >/dev/null &&
+    scripts/check-install.sh build
 }
 
 passed=0

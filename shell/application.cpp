@@ -6,12 +6,15 @@
 #include "shell/app_state.h"
 #include "shell/bridge/builtin_commands.h"
 #include "shell/global_shortcuts.h"
+#include "shell/overlay_window.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/windows.h"
 #include "shell/workspace_commands.h"
 #include "tray/countdown.h"
 #include "tray/timer_commands.h"
+#include "tray/timer_control.h"
+#include "tray/tray_menu.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_setup.h"
 
@@ -98,6 +101,56 @@ platform::Status Application::start() {
 
 void Application::handle(const bridge::Call& call, const bridge::Reply& reply) {
   state_->commands.dispatch(call, reply);
+  if (pending_overlay_event_) emit_pending_overlay_event();
+}
+
+platform::Status Application::perform(const RemoteAction& action, bool just_started) {
+  const auto& name = action.name;
+  if (name == "timer") {
+    const auto minutes = action.minutes.value_or(0);
+    if (minutes < kMinTimerMinutes || minutes > kMaxTimerMinutes) {
+      return platform::fail("timer takes whole minutes from " + std::to_string(kMinTimerMinutes) +
+                            " to " + std::to_string(kMaxTimerMinutes) + ", not " +
+                            std::to_string(minutes));
+    }
+    auto& tray = state_->tray;
+    return start_timer(tray.timer, tray.timer_menu, tray.tray, std::int64_t{minutes} * 60);
+  }
+  if (name == "toggle" && just_started) {
+    show_and_focus_main_window(desktop_);
+    return {};
+  }
+  if ((name == "shortcuts" || name == "settings") && just_started &&
+      !state_->events.has_listener(kMainLabel, "show-" + name)) {
+    show_and_focus_main_window(desktop_);
+    pending_overlay_event_ = "show-" + name;
+    return {};
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kTrayItems[] = {
+      {"toggle", kToggleId},
+      {"toggle-ring", kCursorHighlightToggleId},
+      {"toggle-disc", kCursorCircleToggleId},
+      {"shortcuts", kShortcutsId},
+      {"settings", kSettingsId},
+      {"timer-reset", kTimerResetId},
+      {"quit", kQuitId},
+  };
+  if (name == "timer-pause") {
+    auto& tray = state_->tray;
+    return pause_timer(tray.timer, tray.timer_menu, tray.tray);
+  }
+  for (const auto& [action_name, item] : kTrayItems) {
+    if (name != action_name) continue;
+    dispatch_tray_menu(tray_context(), state_->tray_menu_actions, item);
+    return {};
+  }
+  return platform::fail("unknown action " + name);
+}
+
+void Application::emit_pending_overlay_event() {
+  if (!state_->events.has_listener(kMainLabel, *pending_overlay_event_)) return;
+  const auto event = std::exchange(pending_overlay_event_, std::nullopt);
+  state_->events.emit(desktop_, *event, nullptr);
 }
 
 std::size_t Application::message_size_limit(std::string_view command) const {

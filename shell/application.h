@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/shell.h"
 #include "shell/bridge/call.h"
+#include "shell/command_line.h"
 #include "shell/global_shortcuts.h"
 
 namespace inkveil {
@@ -42,11 +45,17 @@ class Application {
   // while one is pending does nothing more.
   void request_quit();
 
+  // An action from the command line or the session bus, by its name in kRemoteActions. When
+  // this instance was just started for it, "toggle" brings the overlay up (it was not there
+  // before), and an event for the overlay page waits until the page listens for it.
+  platform::Status perform(const RemoteAction& action, bool just_started);
+
   AppState& state();
 
  private:
   TrayContext tray_context();
   void finish_quit();
+  void emit_pending_overlay_event();
 
   enum class QuitStage { none, saving, done };
 
@@ -55,6 +64,7 @@ class Application {
   std::unique_ptr<AppState> state_;
   QuitStage quit_stage_ = QuitStage::none;
   std::unique_ptr<platform::TimerHandle> quit_deadline_;
+  std::optional<std::string> pending_overlay_event_;
   // A late answer of the page finds this gone once the application is.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

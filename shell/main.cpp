@@ -1,10 +1,13 @@
 // Process entry: checks the embedded page, then runs the single-instance GTK shell around the core.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/gtk/app_runner.h"
 #include "platform/gtk/control_channel.h"
@@ -12,11 +15,20 @@
 #include "platform/gtk/page_resources.h"
 #include "shell/app_context.h"
 #include "shell/application.h"
+#include "shell/command_line.h"
+#include "shell/instance_id.h"
 #include "shell/overlay_window.h"
+#include "shell/wayland_hint.h"
 
 namespace {
 
 constexpr int kContextFailureStatus = 101;
+constexpr int kUsageStatus = 2;
+
+std::string_view environment(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr ? value : "";
+}
 
 // Everything the first activation builds; torn down in reverse once the main loop ends.
 class Session {
@@ -49,7 +61,17 @@ class Session {
         .size_limit = [app = application_.get()](
                           std::string_view command) { return app->message_size_limit(command); },
     });
-    return application_->start();
+    if (auto started = application_->start(); !started) return started;
+    if (auto hint = inkveil::wayland_hint(environment("WAYLAND_DISPLAY"),
+                                          environment("XDG_SESSION_TYPE"))) {
+      std::cerr << *hint << '\n';
+    }
+    return {};
+  }
+
+  inkveil::platform::Status act(const inkveil::gtk::ActionCall& call, bool just_started) {
+    if (!application_) return inkveil::platform::fail("not started");
+    return application_->perform({.name = call.name, .minutes = call.value}, just_started);
   }
 
   void reactivate() {
@@ -82,6 +104,21 @@ class Session {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const auto command_line = inkveil::parse_command_line(args);
+  if (!command_line) {
+    std::cerr << "inkveil: " << command_line.error() << '\n';
+    return kUsageStatus;
+  }
+  if (command_line->mode == inkveil::CommandLine::Mode::help) {
+    std::cout << inkveil::help_text();
+    return 0;
+  }
+  if (command_line->mode == inkveil::CommandLine::Mode::version) {
+    std::cout << inkveil::kProductName << ' ' << inkveil::kVersion << '\n';
+    return 0;
+  }
+
   // Before GTK starts: under Wayland the shell runs through XWayland, where keep-above and
   // window positions work; no accessibility bus helper is left behind.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
@@ -104,8 +141,23 @@ int main(int argc, char** argv) {
       .start =
           [&session](inkveil::gtk::QuitFunction quit) { return session.start(std::move(quit)); },
       .reactivate = [&session] { session.reactivate(); },
+      .act = [&session](const inkveil::gtk::ActionCall& call,
+                        bool just_started) { return session.act(call, just_started); },
       .interrupt = [&session] { session.interrupt(); },
       .stop = [&session] { session.stop(); },
   };
-  return inkveil::gtk::run_single_instance(context->app_id, lifecycle, argc, argv);
+  inkveil::gtk::RunOptions options{
+      .instance_id = inkveil::instance_id(
+          context->app_id, std::string(environment("XDG_DATA_HOME")), g_get_home_dir()),
+      .actions = {},
+      .action = std::nullopt,
+      .quit_action = "quit",
+  };
+  for (const auto& spec : inkveil::kRemoteActions) {
+    options.actions.push_back({.name = std::string(spec.name), .takes_int = spec.takes_minutes});
+  }
+  if (const auto& action = command_line->action) {
+    options.action = inkveil::gtk::ActionCall{.name = action->name, .value = action->minutes};
+  }
+  return inkveil::gtk::run_single_instance(options, lifecycle, argv[0]);
 }

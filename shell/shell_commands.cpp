@@ -1,5 +1,6 @@
 #include "shell/shell_commands.h"
 
+#include "shell/autostart.h"
 #include "shell/bridge/args.h"
 #include "shell/overlay_window.h"
 #include "shell/settings.h"
@@ -43,6 +44,19 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                         const auto enabled = Args(call.name, call.args).boolean("enabled");
                         if (!enabled) return std::unexpected(enabled.error());
                         return null_or_error(settings.set_start_minimized(*enabled));
+                      });
+
+  // Read from the entry itself each time, so a change made outside the app shows.
+  dispatcher.add_sync("get_start_at_login", Access::main_only,
+                      [&desktop](const Call&) -> platform::Result<json> {
+                        return json(get_start_at_login(desktop));
+                      });
+
+  dispatcher.add_sync("set_start_at_login", Access::main_only,
+                      [&desktop](const Call& call) -> platform::Result<json> {
+                        const auto enabled = Args(call.name, call.args).boolean("enabled");
+                        if (!enabled) return std::unexpected(enabled.error());
+                        return null_or_error(set_start_at_login(desktop, *enabled));
                       });
 }
 

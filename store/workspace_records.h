@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/shell.h"
@@ -43,5 +44,7 @@ struct ImageFile {
 // A Page record must be an object with a non-empty string id, an array of elements and an
 // object appState; its list fields are read when present.
 platform::Result<PageEntry> check_page_record(const Json& record);
+// The same for a record's JSON text, read as a stream: no tree of a large page is built.
+platform::Result<PageEntry> check_page_text(std::string_view text);
 
 }  // namespace inkveil::store

@@ -384,6 +384,8 @@ platform::Result<Json> WorkspaceStore::read_workspace() {
 }
 
 void WorkspaceStore::remove_unreferenced_files() {
+  // Reading every record is the cost of this; without files there is nothing to find.
+  if (db_->query_int("SELECT EXISTS (SELECT 1 FROM files)").value_or(1) == 0) return;
   // Deleted elements still count: undo can bring them back within the session. A record that is
   // not valid JSON fails the whole statement, and then nothing is removed.
   (void)db_->exec(
@@ -474,9 +476,7 @@ platform::Status WorkspaceStore::save_chats(const ChatList& list) {
 
 platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std::string& record) {
   if (chat_id.empty()) return failed("the page has no chat");
-  const Json parsed = Json::parse(record, nullptr, false);
-  if (parsed.is_discarded()) return failed("the page is not valid JSON");
-  const auto page = check_page_record(parsed);
+  const auto page = check_page_text(record);
   if (!page) return std::unexpected(page.error());
   return write([&](Connection& db) -> SqlStatus {
     if (auto done = ensure_chat(db, chat_id); !done) return done;

@@ -13,7 +13,9 @@ namespace {
 
 struct Runner {
   AppLifecycle& lifecycle;
+  const RunOptions& options;
   GtkApplication* application = nullptr;
+  std::optional<ActionCall> pending;  // the primary's own command-line action
   bool started = false;
   bool failed = false;
   bool interrupted = false;
@@ -23,23 +25,53 @@ struct Runner {
     status = exit_status;
     g_application_quit(G_APPLICATION(application));
   }
+
+  // False when the start failed; the application is then quitting.
+  bool ensure_started() {
+    if (started) return !failed;
+    started = true;
+    // Not every window is an application window: the process lives until asked to quit.
+    g_application_hold(G_APPLICATION(application));
+    if (auto done = lifecycle.start([this](int exit_status) { quit(exit_status); }); !done) {
+      std::cerr << "inkveil: start-up failed: " << done.error() << '\n';
+      failed = true;
+      g_application_quit(G_APPLICATION(application));
+    }
+    return !failed;
+  }
+
+  void act(const ActionCall& call) {
+    const bool just_started = !started;
+    if (!ensure_started() || !lifecycle.act) return;
+    if (auto done = lifecycle.act(call, just_started); !done) {
+      std::cerr << "inkveil: " << call.name << ": " << done.error() << '\n';
+    }
+  }
 };
 
-void on_activate(GApplication* application, gpointer data) {
+struct ActionBinding {
+  Runner* runner;
+  std::string name;
+};
+
+void on_activate(GApplication*, gpointer data) {
   auto& runner = *static_cast<Runner*>(data);
+  if (auto pending = std::exchange(runner.pending, std::nullopt)) {
+    runner.act(*pending);
+    return;
+  }
   if (runner.started) {
     if (runner.lifecycle.reactivate) runner.lifecycle.reactivate();
     return;
   }
-  runner.started = true;
-  // Not every window is an application window: the process lives until asked to quit.
-  g_application_hold(application);
-  if (auto started = runner.lifecycle.start([&runner](int status) { runner.quit(status); });
-      !started) {
-    std::cerr << "inkveil: start-up failed: " << started.error() << '\n';
-    runner.failed = true;
-    g_application_quit(application);
-  }
+  runner.ensure_started();
+}
+
+void on_action(GSimpleAction*, GVariant* parameter, gpointer data) {
+  const auto& binding = *static_cast<ActionBinding*>(data);
+  ActionCall call{.name = binding.name, .value = std::nullopt};
+  if (parameter != nullptr) call.value = g_variant_get_int32(parameter);
+  binding.runner->act(call);
 }
 
 gboolean on_quit_signal(gpointer data) {
@@ -65,16 +97,76 @@ class SourceGuard {
   guint id_;
 };
 
+GVariant* action_parameter(const ActionCall& call) {
+  return call.value ? g_variant_new_int32(*call.value) : nullptr;
+}
+
+// Hands the command line to the primary instance over the session bus.
+int hand_over(GApplication* application, const RunOptions& options) {
+  if (options.action) {
+    const auto& call = *options.action;
+    if (!g_action_group_has_action(G_ACTION_GROUP(application), call.name.c_str())) {
+      std::cerr << "inkveil: the running instance does not know --" << call.name << '\n';
+      return 1;
+    }
+    g_action_group_activate_action(G_ACTION_GROUP(application), call.name.c_str(),
+                                   action_parameter(call));
+  } else {
+    std::cerr << "inkveil: already running for this data folder; brought its overlay forward\n";
+    g_application_activate(application);
+  }
+  // The calls above are only queued: send them before this process ends.
+  if (auto* bus = g_application_get_dbus_connection(application)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+  return 0;
+}
+
+// Before anything starts: registers on the session bus, and a later launch hands its command line
+// over here. Returning from g_application_run (not just dropping the application) is what
+// unregisters it from the bus again.
+gint on_local_options(GApplication* application, GVariantDict*, gpointer data) {
+  auto& runner = *static_cast<Runner*>(data);
+  ErrorSlot error;
+  if (!g_application_register(application, nullptr, error.out())) {
+    std::cerr << "inkveil: cannot register on the session bus: " << error.message() << '\n';
+    return 1;
+  }
+  if (g_application_get_is_remote(application)) return hand_over(application, runner.options);
+  if (runner.options.action && runner.options.action->name == runner.options.quit_action) {
+    std::cerr << "inkveil: not running; nothing to quit\n";
+    return 0;
+  }
+  runner.pending = runner.options.action;
+  return -1;  // go on: activate starts the app
+}
+
 }  // namespace
 
-int run_single_instance(const std::string& app_id, AppLifecycle& lifecycle, int argc, char** argv) {
-  auto application = adopt(gtk_application_new(app_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-  Runner runner{.lifecycle = lifecycle, .application = application.get()};
-  g_signal_connect(application.get(), "activate", G_CALLBACK(&on_activate), &runner);
+int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char* program) {
+  auto application =
+      adopt(gtk_application_new(options.instance_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  auto* app = G_APPLICATION(application.get());
+  Runner runner{.lifecycle = lifecycle,
+                .options = options,
+                .application = application.get(),
+                .pending = std::nullopt};
+  g_signal_connect(app, "activate", G_CALLBACK(&on_activate), &runner);
+  g_signal_connect(app, "handle-local-options", G_CALLBACK(&on_local_options), &runner);
+
+  std::vector<std::unique_ptr<ActionBinding>> bindings;
+  for (const auto& spec : options.actions) {
+    auto action = adopt(
+        g_simple_action_new(spec.name.c_str(), spec.takes_int ? G_VARIANT_TYPE_INT32 : nullptr));
+    bindings.push_back(std::make_unique<ActionBinding>(&runner, spec.name));
+    g_signal_connect(action.get(), "activate", G_CALLBACK(&on_action), bindings.back().get());
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
+  }
+
   const SourceGuard interrupt(g_unix_signal_add(SIGINT, &on_quit_signal, &runner));
   const SourceGuard terminate(g_unix_signal_add(SIGTERM, &on_quit_signal, &runner));
-
-  const int status = g_application_run(G_APPLICATION(application.get()), argc, argv);
+  char* argv[] = {program, nullptr};
+  const int status = g_application_run(app, 1, argv);
   if (runner.started && lifecycle.stop) lifecycle.stop();
   if (runner.failed) return 1;
   return status != 0 ? status : runner.status;

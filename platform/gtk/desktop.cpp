@@ -1,6 +1,7 @@
 #include "platform/gtk/desktop.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/gtk/app_indicator_tray.h"
 #include "platform/gtk/child_process.h"
@@ -90,6 +91,15 @@ void GtkDesktop::raise_popups() const {
 }
 
 platform::Result<std::filesystem::path> GtkDesktop::data_dir() const { return data_dir_; }
+
+std::filesystem::path GtkDesktop::config_home() const { return g_get_user_config_dir(); }
+
+platform::Result<std::filesystem::path> GtkDesktop::executable() const {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return platform::fail("cannot tell the running program's path: " + error.message());
+  return path;
+}
 
 void GtkDesktop::ask(const platform::DialogRequest& request, std::function<void(bool)> answer) {
   platform::DialogRequest filled = request;

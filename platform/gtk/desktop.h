@@ -43,6 +43,8 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] platform::Window* find_window(std::string_view label) override;
   platform::Result<platform::Window*> create_window(const platform::WindowConfig& config) override;
   [[nodiscard]] platform::Result<std::filesystem::path> data_dir() const override;
+  [[nodiscard]] std::filesystem::path config_home() const override;
+  [[nodiscard]] platform::Result<std::filesystem::path> executable() const override;
   void ask(const platform::DialogRequest& request, std::function<void(bool)> answer) override;
   platform::Status open_url(const std::string& url) override;
   platform::Result<std::unique_ptr<platform::Menu>> create_menu(

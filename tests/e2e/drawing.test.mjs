@@ -4,39 +4,14 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, skipTour, waitFor, run } from "./support/app.mjs";
+import { App, drawStroke, skipTour, storedWorkspace, waitFor, run } from "./support/app.mjs";
 
 const CANVAS_READY =
   "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
 
-async function storedChats(app) {
-  return app.eval(
-    "main",
-    `return { chats: JSON.parse(localStorage.getItem("excalidraw_chats")),
-              active: localStorage.getItem("excalidraw_active_chat"),
-              backup: localStorage.getItem("excalidraw_chats_unreadable_backup") };`,
-  );
-}
-
-// A real pointer stroke across the middle of the overlay, seen on screen.
-async function drawStroke() {
-  await run("xdotool", ["mousemove", "400", "400", "mousedown", "1"]);
-  for (const [x, y] of [[450, 420], [500, 440], [550, 460], [600, 480]]) {
-    await run("xdotool", ["mousemove", String(x), String(y)]);
-  }
-  await run("xdotool", ["mouseup", "1"]);
-  await waitFor("the red stroke on screen", () => redNear(500, 440));
-}
-
 async function focusOverlay(app) {
   const { xid } = await app.state("main");
   await run("xdotool", ["windowfocus", "--sync", String(xid)]);
-}
-
-// Any clearly red pixel in a small box around (x, y).
-async function redNear(x, y) {
-  const { stdout } = await run("import", ["-window", "root", "-crop", `24x24+${x - 12}+${y - 12}`, "-depth", "8", "txt:-"]);
-  return [...stdout.matchAll(/\((\d+),(\d+),(\d+)/g)].some(([, r, g, b]) => r > 180 && g < 90 && b < 90);
 }
 
 describe("drawing on the overlay", () => {
@@ -52,7 +27,7 @@ describe("drawing on the overlay", () => {
         assert.deepEqual(await app.stop(), { code: 0, signal: null });
       }
 
-      // The restart opens a fresh chat in front; it reaches storage with the next save, at quit.
+      // The restart opens a fresh chat in front; it reaches the store with the next save, at quit.
       app = await App.start({ dataHome });
       await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
       await app.stop();
@@ -60,7 +35,7 @@ describe("drawing on the overlay", () => {
       app = await App.start({ dataHome });
       try {
         await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
-        const { chats } = await storedChats(app);
+        const { chats } = await storedWorkspace(app);
         const strokesOf = (chat) =>
           chat.pages.flatMap((p) => p.elements ?? []).filter((e) => e.type === "freedraw" && !e.isDeleted);
         const kept = chats.findIndex((chat) => strokesOf(chat).length > 0);
@@ -68,49 +43,10 @@ describe("drawing on the overlay", () => {
         const strokes = strokesOf(chats[kept]);
         assert.equal(strokes.length, 1, "one stroke, once");
         assert.match(strokes[0].strokeColor, /^#ff0000$/i, "drawn with the red pen");
-        // Each start opens a fresh chat in front; an empty one reaches storage only once its
+        // Each start opens a fresh chat in front; an empty one reaches the store only once its
         // canvas was ready before the quit, so the stroke's chat is behind empty ones, if any.
         assert.ok(chats.slice(0, kept).every((chat) => strokesOf(chat).length === 0));
         assert.equal(chats.filter((chat) => strokesOf(chat).length > 0).length, 1);
-      } finally {
-        await app.stop();
-      }
-    } finally {
-      rmSync(dataHome, { recursive: true, force: true });
-    }
-  });
-
-  test("an unreadable stored list is kept under its backup key and two fresh chats start", async () => {
-    const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
-    try {
-      let app = await App.start({ dataHome });
-      await skipTour(app);
-      // Plant the broken text and keep this page from writing over it on its way out.
-      await app.eval(
-        "main",
-        `localStorage.setItem("excalidraw_chats", "{not json");
-         Storage.prototype.setItem = function () {};
-         delete window.__inkveilBeforeQuit;
-         return null;`,
-      );
-      await app.stop();
-
-      // The next start reads the broken list and starts two fresh chats; its first write (a
-      // drawing, saved at quit) must set the broken text aside before replacing it.
-      app = await App.start({ dataHome });
-      try {
-        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
-        await drawStroke();
-      } finally {
-        await app.stop();
-      }
-
-      app = await App.start({ dataHome });
-      try {
-        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
-        const stored = await storedChats(app);
-        assert.equal(stored.backup, "{not json");
-        assert.equal(stored.chats.length, 2, "the two fresh chats that replaced it");
       } finally {
         await app.stop();
       }

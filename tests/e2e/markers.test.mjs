@@ -1,11 +1,11 @@
 // Numbered markers placed by real clicks on the overlay: drawn where clicked, labelled in the
-// canvas's own font, and read back from storage after SIGTERM and a restart.
+// canvas's own font, and read back from the store after SIGTERM and a restart.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, waitFor, run, rootPixel } from "./support/app.mjs";
+import { App, waitFor, run, rootPixel, storedWorkspace } from "./support/app.mjs";
 
 // The canvas is mounted and has reported to the workspace, so clicks on it are numbered.
 const READY = `!!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
@@ -17,7 +17,7 @@ const CLICKS = [
   [640, 520],
 ];
 
-const storedChats = (app) => app.eval("main", `return JSON.parse(localStorage.getItem("excalidraw_chats"));`);
+const storedChats = async (app) => (await storedWorkspace(app)).chats;
 
 // Each marker of a stored page: its circle's centre, its label and the label's font.
 function markersOf(page) {
@@ -118,7 +118,7 @@ describe("numbered markers on the overlay", () => {
         app = await App.start({ dataHome });
         await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
         assert.equal(await toggleLabel(app), "Enable auto numbering", "off again after a restart");
-        // Every start puts a fresh chat in front; it reaches storage with the next write, here
+        // Every start puts a fresh chat in front; it reaches the store with the next write, here
         // the save the shell asks for before quitting. The markers are in the chat behind it.
         // That save is skipped until the canvas has reported its first change, so ask until the
         // fresh chat is there.

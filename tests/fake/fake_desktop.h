@@ -74,6 +74,8 @@ class FakeDesktop final : public platform::Desktop {
   platform::Window* find_window(std::string_view label) override;
   platform::Result<platform::Window*> create_window(const platform::WindowConfig& config) override;
   platform::Result<std::filesystem::path> data_dir() const override;
+  std::filesystem::path config_home() const override { return data_dir_ / "config"; }
+  platform::Result<std::filesystem::path> executable() const override { return executable_; }
   void ask(const platform::DialogRequest& request, std::function<void(bool)> answer) override;
   platform::Status open_url(const std::string& url) override;
   platform::Result<std::unique_ptr<platform::Menu>> create_menu(
@@ -126,6 +128,7 @@ class FakeDesktop final : public platform::Desktop {
   void close_window(std::string_view label);  // as a user close: gone for good
 
   std::optional<std::string> data_dir_error;
+  std::filesystem::path executable_ = "/opt/inkveil/bin/inkveil";
   std::optional<std::string> create_window_error;  // fails every create_window
   std::vector<std::string> created_;               // labels, in creation order
   struct PendingDialog {

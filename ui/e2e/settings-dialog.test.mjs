@@ -24,9 +24,12 @@ async function showSettings(page) {
   await dialog(page).waitFor();
 }
 
-/** @param {import("playwright-core").Page} page */
-const switchState = (page) =>
-  page.getByRole("switch").evaluate((el) => ({
+/**
+ * @param {import("playwright-core").Page} page
+ * @param {string} [testId]
+ */
+const switchState = (page, testId = "start-minimized-toggle") =>
+  page.getByTestId(testId).evaluate((el) => ({
     checked: el.getAttribute("aria-checked"),
     disabled: /** @type {HTMLButtonElement} */ (el).disabled,
   }));
@@ -83,7 +86,7 @@ describe("settings dialog", () => {
 
       await page.getByText("Start minimized to tray").click();
       assert.equal((await switchState(page)).checked, "false");
-      await page.getByRole("switch").click();
+      await page.getByTestId("start-minimized-toggle").click();
       assert.equal((await switchState(page)).checked, "true");
       assert.deepEqual(
         (await callsOf(page, "set_start_minimized")).map((c) => c.args),
@@ -107,7 +110,7 @@ describe("settings dialog", () => {
         "the reading",
       );
       assert.equal((await switchState(page)).checked, "false");
-      await page.getByRole("switch").click();
+      await page.getByTestId("start-minimized-toggle").click();
       assert.equal((await switchState(page)).checked, "true");
       assert.deepEqual(
         (await callsOf(page, "set_start_minimized")).map((c) => c.args),
@@ -126,6 +129,50 @@ describe("settings dialog", () => {
         (await watch.problems()).map((p) => p.replace(/\n[\s\S]*$/, "")),
         [
           "console error: [SettingsDialog] set_start_minimized invoke failed Error: Permission denied",
+        ],
+      );
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("shows start at login as the entry says at each opening; the row flips it and a failure springs back", async () => {
+    const { context, page, watch } = await site.open({
+      replies: { get_start_at_login: true },
+      beforeLoad: holdAnswers(["set_start_at_login"]),
+    });
+    const login = () => switchState(page, "start-at-login-toggle");
+    try {
+      await showSettings(page);
+      await until(
+        async () => (await login()).checked === "true",
+        "the entry to be read",
+      );
+      assert.equal((await login()).disabled, false);
+
+      await page.getByText("Start at login").click();
+      assert.equal((await login()).checked, "false");
+      assert.deepEqual(
+        (await callsOf(page, "set_start_at_login")).map((c) => c.args),
+        [{ enabled: false }],
+      );
+      assert.deepEqual(
+        (await callsOf(page, "set_start_minimized")).length,
+        0,
+        "the other switch is untouched",
+      );
+      await page.evaluate(() =>
+        /** @type {any} */ (window).__fail.set_start_at_login("Read-only"),
+      );
+      await until(
+        async () => (await login()).checked === "true",
+        "the switch to spring back",
+      );
+      assert.equal((await callsOf(page, "get_start_at_login")).length, 1);
+      assert.deepEqual(
+        (await watch.problems()).map((p) => p.replace(/\n[\s\S]*$/, "")),
+        [
+          "console error: [SettingsDialog] set_start_at_login invoke failed Error: Read-only",
         ],
       );
     } finally {

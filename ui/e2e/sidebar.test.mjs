@@ -1,5 +1,6 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { standInActiveIds } from "./support/bridge.mjs";
 import {
   DEADLINE_MS,
   canvasReady,
@@ -131,11 +132,21 @@ function pageGroups(page) {
 }
 
 /** @param {import("playwright-core").Page} page */
-const activeIds = (page) =>
-  page.evaluate(() => [
-    localStorage.getItem("excalidraw_active_chat"),
-    localStorage.getItem("excalidraw_active_page"),
-  ]);
+const activeIds = async (page) => {
+  const ids = await standInActiveIds(page);
+  return [ids.activeChatId, ids.activePageId];
+};
+
+/**
+ * Waits until the store holds these active ids (its writes answer later).
+ * @param {import("playwright-core").Page} page
+ * @param {string[]} ids
+ */
+const untilActive = (page, ids) =>
+  until(
+    async () => JSON.stringify(await activeIds(page)) === JSON.stringify(ids),
+    `the active ids ${ids.join(", ")} stored`,
+  );
 
 describe("sidebar", () => {
   it("slides in from the left and never shows beside the properties panel", async () => {
@@ -224,7 +235,7 @@ describe("sidebar", () => {
 
       await chatItems(page).filter({ hasText: "Project B" }).click();
       await page.getByTestId("sidebar-pages").waitFor();
-      assert.deepEqual(await activeIds(page), ["chat_b", "b1"]);
+      await untilActive(page, ["chat_b", "b1"]);
       const active = (await listed(page.getByTestId("sidebar-pages"))).filter(
         (p) => p.active,
       );
@@ -261,7 +272,6 @@ describe("sidebar", () => {
         );
       const storedTitles = async () =>
         (await storedChats(page)).map((c) => c.title);
-      const before = await activeIds(page);
 
       await rename("Project B");
       assert.equal(await field.inputValue(), "Project B");
@@ -276,7 +286,10 @@ describe("sidebar", () => {
         async () => (await titles())[1] === "Launch plan",
         "the Enter rename",
       );
-      assert.equal((await storedTitles())[1], "Launch plan");
+      await until(
+        async () => (await storedTitles())[1] === "Launch plan",
+        "the rename stored",
+      );
 
       // Choosing another item's Rename leaves the first field: that commits.
       await rename("Solo");
@@ -294,13 +307,15 @@ describe("sidebar", () => {
       await field.press("Escape");
       await field.waitFor({ state: "detached" });
       assert.deepEqual((await titles()).slice(1), ["Launch plan", "Solo trip"]);
-      assert.deepEqual((await storedTitles()).slice(1), [
-        "Launch plan",
-        "Solo trip",
-      ]);
+      await until(
+        async () =>
+          (await storedTitles()).slice(1).join() === "Launch plan,Solo trip",
+        "both renames stored",
+      );
 
       // None of it chose a chat or left the chats list.
-      assert.deepEqual(await activeIds(page), before);
+      const fresh = (await storedChats(page))[0];
+      await untilActive(page, [fresh.id, fresh.pages[0].id]);
       assert.equal(await page.getByTestId("sidebar-pages").count(), 0);
       assert.deepEqual(await watch.problems(), []);
     } finally {
@@ -340,7 +355,7 @@ describe("sidebar", () => {
         ["THIS WEEK", ["Review"]],
         ["THIS MONTH", ["Sketch"]],
       ]);
-      assert.deepEqual(await activeIds(page), ["chat_b", "b1"]);
+      await untilActive(page, ["chat_b", "b1"]);
       const stored = (await storedChats(page)).find((c) => c.id === "chat_b");
       assert.deepEqual(
         stored.pages.map((/** @type {any} */ p) => p.isPinned),
@@ -364,7 +379,7 @@ describe("sidebar", () => {
         async () => (await pageItems(page).count()) === 3,
         "the page removed",
       );
-      assert.deepEqual(await activeIds(page), ["chat_b", "b2"]);
+      await untilActive(page, ["chat_b", "b2"]);
 
       // "Solo" has one page: its Delete does nothing.
       await page.getByRole("button", { name: "Back to chats" }).click();

@@ -9,6 +9,18 @@ import { bridgeCalls, installStandInBridge } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
 
 const DEADLINE_MS = 15_000;
+
+/** The workspace store's commands, which start-up and every save send. */
+const STORE = new Set([
+  "load_workspace",
+  "import_workspace",
+  "save_chats",
+  "save_page",
+  "delete_chat",
+  "delete_page",
+  "put_file",
+  "get_files",
+]);
 const VIEWPORT = { width: 1280, height: 800 };
 
 const site = servedPage();
@@ -85,7 +97,7 @@ async function drawStroke(page) {
 }
 
 /**
- * Saves through the shell's quit hook and returns what storage then holds.
+ * Saves through the shell's quit hook and returns what the store then holds.
  * @param {import("playwright-core").Page} page
  * @returns {Promise<{ saved: boolean, chats: any[] }>}
  */
@@ -93,7 +105,7 @@ function saveAndRead(page) {
   return page.evaluate(async () => {
     const w = /** @type {any} */ (window);
     const saved = (await w.__inkveilBeforeQuit?.()) === true;
-    const chats = JSON.parse(localStorage.getItem("excalidraw_chats") ?? "[]");
+    const chats = w.__standInStore.chats();
     return { saved, chats };
   });
 }
@@ -378,7 +390,7 @@ describe("workspace in the main window", () => {
       );
       const sent = (await bridgeCalls(page))
         .map((c) => c.cmd)
-        .filter((cmd) => !cmd.startsWith("shell:event"));
+        .filter((cmd) => !cmd.startsWith("shell:event") && !STORE.has(cmd));
       assert.deepEqual(sent, [
         "set_window_opacity",
         "toggle_window_visibility",

@@ -10,7 +10,9 @@ import { useAutoNumbering } from "./markers/use-auto-numbering";
 import { PropertiesButton } from "./PropertiesButton";
 import { Sidebar } from "./sidebar/Sidebar";
 import { findActivePage } from "./store/chat-store";
+import { StoreNotes } from "./StoreNotes";
 import { TopButton } from "./TopButton";
+import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
 import { usePageLoading } from "./use-page-loading";
@@ -36,6 +38,7 @@ export function WorkspaceView() {
   const transparency = useTransparentMode();
   const mounted = useStartUp(store, transparency.reapplyTransparentMode);
   usePageLoading(store, state);
+  useAutosave(store, state.canvas);
   const autoNumbering = useAutoNumbering(store, state.canvas);
   // The canvas kit loads lazily: the tour waits until it is on screen.
   const tour = useGuidedTour({
@@ -70,6 +73,11 @@ export function WorkspaceView() {
         panels={panels}
         transparency={transparency}
         autoNumbering={autoNumbering}
+      />
+      <StoreNotes
+        saveError={state.saveError}
+        notice={state.notice}
+        onDismissNotice={store.dismissNotice}
       />
       <TopButton
         offset={375}

@@ -5,8 +5,8 @@ import type { ChatStore } from "./store/chat-store";
 import { setInitialOpacity } from "./window-actions";
 
 /**
- * Runs the workspace's start-up once on mount; returns whether it has run,
- * which is when the canvas may mount.
+ * Runs the workspace's start-up once on mount; returns whether the workspace
+ * has been loaded, which is when the canvas may mount.
  */
 export function useStartUp(
   store: ChatStore,
@@ -14,13 +14,18 @@ export function useStartUp(
 ): boolean {
   const [mounted, setMounted] = useState(false);
   useEffect(() => {
+    let live = true;
     pointCanvasAtOwnAssets();
-    const undoSaveOnExit = saveOnExit(store.saveCurrentPage);
-    store.start();
+    const undoSaveOnExit = saveOnExit(store.saveCurrentPage, store.flush);
+    void store.start().then(() => {
+      if (live) setMounted(true);
+    });
     // The window starts clear; a stored transparency mode is then put back.
     void setInitialOpacity().then(reapplyTransparentMode);
-    setMounted(true);
-    return undoSaveOnExit;
+    return () => {
+      live = false;
+      undoSaveOnExit();
+    };
   }, [store, reapplyTransparentMode]);
   return mounted;
 }

@@ -1,10 +1,11 @@
 // Starts the real app on the test display and drives it through its test-only control socket.
 import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { createConnection } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { descendants } from "../../../bench/process-tree.mjs";
 
 const run = promisify(execFile);
 export const APP_ID = "app.inkveil.Inkveil";
@@ -23,6 +24,15 @@ export async function waitFor(what, probe, { timeout = 15000, interval = 50 } = 
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (last: ${last})`);
     await new Promise((r) => setTimeout(r, interval));
   }
+}
+
+function readOnlyLaunch(bin, folder) {
+  if (process.getuid?.() !== 0) {
+    chmodSync(folder, 0o555);
+    return [bin, []];
+  }
+  const script = 'mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" "$1" && exec "$2"';
+  return ["unshare", ["--mount", "sh", "-c", script, "sh", folder, bin]];
 }
 
 class ControlClient {
@@ -63,13 +73,17 @@ function connect(path) {
 }
 
 export class App {
-  static async start({ dataHome, settings, env = {}, waitForPages = true } = {}) {
-    const app = new App(dataHome, settings, env);
+  // readOnly: a folder the app sees read-only (for root, through a read-only bind mount in a
+  // mount namespace of its own, as folder permissions do not bind root). args: the command line.
+  static async start({ dataHome, settings, env = {}, args = [], waitForPages = true, readOnly } = {}) {
+    const app = new App(dataHome, settings, env, args);
+    app.readOnly = readOnly;
     await app.launch(waitForPages);
     return app;
   }
 
-  constructor(dataHome, settings, env) {
+  constructor(dataHome, settings, env, args = []) {
+    this.args = args;
     this.ownsData = !dataHome;
     this.dataHome = dataHome ?? mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
     this.socketPath = join(mkdtempSync(join(tmpdir(), "inkveil-ctl-")), "control.sock");
@@ -88,7 +102,8 @@ export class App {
   async launch(waitForPages) {
     const bin = process.env.INKVEIL_BIN;
     if (!bin) throw new Error("INKVEIL_BIN is not set");
-    this.process = spawn(bin, [], {
+    const [command, args] = this.readOnly ? readOnlyLaunch(bin, this.readOnly) : [bin, []];
+    this.process = spawn(command, [...args, ...this.args], {
       env: {
         ...process.env,
         XDG_DATA_HOME: this.dataHome,
@@ -156,6 +171,23 @@ export class App {
     return result;
   }
 
+  // kill -9 of the whole process tree (the app, its web and network processes), as a crash or
+  // a killed session would end it: nothing gets to save on its way out.
+  async killTree() {
+    this.control?.close();
+    for (const pid of descendants(this.process.pid)) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {} // gone meanwhile
+    }
+    await this.exited;
+    rmSync(join(this.socketPath, ".."), { recursive: true, force: true });
+  }
+
+  get databasePath() {
+    return join(this.dataFolder, "workspace.sqlite");
+  }
+
   async dispose() {
     await this.stop();
     if (this.ownsData) rmSync(this.dataHome, { recursive: true, force: true });
@@ -186,6 +218,23 @@ export async function rootPixel(x, y) {
 
 export { run };
 
+// The workspace as the app's store holds it, read through the store's own bridge command.
+export async function storedWorkspace(app) {
+  const answer = await app.invoke("main", "load_workspace");
+  if (!answer.ok) throw new Error(answer.error);
+  return answer.value;
+}
+
+// What SQLite says of the database file: "ok" when it is sound.
+export async function integrityOf(databasePath) {
+  const { stdout } = await run("python3", [
+    "-c",
+    "import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute('PRAGMA integrity_check').fetchone()[0])",
+    databasePath,
+  ]);
+  return stdout.trim();
+}
+
 const CANVAS_READY =
   "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
 
@@ -200,4 +249,20 @@ export async function skipTour(app) {
   await waitFor("the reloaded canvas", () =>
     app.eval("main", `if (window.__beforeReload) return false; ${CANVAS_READY}`),
   );
+}
+
+// A real pointer stroke across the middle of the overlay, seen on screen.
+export async function drawStroke() {
+  await run("xdotool", ["mousemove", "400", "400", "mousedown", "1"]);
+  for (const [x, y] of [[450, 420], [500, 440], [550, 460], [600, 480]]) {
+    await run("xdotool", ["mousemove", String(x), String(y)]);
+  }
+  await run("xdotool", ["mouseup", "1"]);
+  await waitFor("the red stroke on screen", () => redNear(500, 440));
+}
+
+// Any clearly red pixel in a small box around (x, y).
+export async function redNear(x, y) {
+  const { stdout } = await run("import", ["-window", "root", "-crop", `24x24+${x - 12}+${y - 12}`, "-depth", "8", "txt:-"]);
+  return [...stdout.matchAll(/\((\d+),(\d+),(\d+)/g)].some(([, r, g, b]) => r > 180 && g < 90 && b < 90);
 }

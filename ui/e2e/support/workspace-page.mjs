@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { launchBrowser } from "./browser.mjs";
-import { installStandInBridge } from "./bridge.mjs";
+import { installStandInBridge, standInChats } from "./bridge.mjs";
 import { ensureDist } from "./dist.mjs";
 import { startServer } from "./server.mjs";
 import { watchPage } from "./watch.mjs";
@@ -39,9 +39,13 @@ export async function startWorkspaceSite() {
 
   /**
    * Opens the main window's page and waits for its canvas.
-   * @param {{ storage?: Record<string, string>, replies?: Record<string, unknown> }} [options]
+   * @param {{ storage?: Record<string, string>, replies?: Record<string, unknown>,
+   *   store?: import("./bridge.mjs").StandInStoreOptions,
+   *   waitForCanvas?: boolean }} [options]
    *   storage: local storage before the page first starts (not again on reload);
-   *   the first-run tour is always marked done
+   *   the first-run tour is always marked done; store: the stand-in workspace
+   *   store (by default empty and not imported yet, so `storage` is imported);
+   *   waitForCanvas: false to return before the canvas is ready
    */
   async function open(options = {}) {
     const context = await browser.newContext({ viewport: VIEWPORT });
@@ -50,6 +54,7 @@ export async function startWorkspaceSite() {
     await installStandInBridge(page, {
       label: "main",
       replies: options.replies,
+      store: options.store,
     });
     // These tests drive the workspace itself: no first-run tour over it.
     await page.addInitScript(() =>
@@ -66,7 +71,7 @@ export async function startWorkspaceSite() {
       { ...TOUR_DONE, ...options.storage },
     );
     await page.goto(server.origin + "/", { waitUntil: "load" });
-    await canvasReady(page);
+    if (options.waitForCanvas !== false) await canvasReady(page);
     return { context, page, watch };
   }
 
@@ -107,24 +112,24 @@ export async function drawStroke(page, x = 600, y = 420) {
 }
 
 /**
- * The chats list as stored, after the shell's quit hook has saved the shown page.
+ * The chats as the store holds them, after the shell's quit hook has saved
+ * the shown page and the store has answered.
  * @param {import("playwright-core").Page} page
  * @returns {Promise<any[]>}
  */
 export async function savedChats(page) {
   return page.evaluate(async () => {
-    await /** @type {any} */ (window).__inkveilBeforeQuit?.();
-    return JSON.parse(localStorage.getItem("excalidraw_chats") ?? "[]");
+    const w = /** @type {any} */ (window);
+    await w.__inkveilBeforeQuit?.();
+    return w.__standInStore.chats();
   });
 }
 
 /**
- * The chats list as stored, without saving first.
+ * The chats as the store holds them, without saving first.
  * @param {import("playwright-core").Page} page
  * @returns {Promise<any[]>}
  */
 export function storedChats(page) {
-  return page.evaluate(() =>
-    JSON.parse(localStorage.getItem("excalidraw_chats") ?? "[]"),
-  );
+  return standInChats(page);
 }

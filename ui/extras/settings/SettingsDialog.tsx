@@ -5,8 +5,10 @@ import * as Dialog from "@radix-ui/react-dialog";
 import { Settings, X } from "lucide-react";
 import { ColorSetting } from "./ColorSetting";
 import { CIRCLE_COLOR_KEY, CURSOR_COLOR_KEY } from "./highlight-color-storage";
+import { StartAtLoginSetting } from "./StartAtLoginSetting";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
 import { usePickedColor } from "./use-picked-color";
+import { useStartAtLogin } from "./use-start-at-login";
 import { useStartMinimized } from "./use-start-minimized";
 
 interface SettingsDialogProps {
@@ -24,6 +26,7 @@ export function SettingsDialog({
   setCursorCircleHighlightColor,
 }: SettingsDialogProps) {
   const startUp = useStartMinimized(open);
+  const login = useStartAtLogin(open);
   const cursor = usePickedColor(
     open,
     CURSOR_COLOR_KEY,
@@ -67,6 +70,11 @@ export function SettingsDialog({
                 checked={startUp.startMinimized}
                 disabled={startUp.loading}
                 onToggle={startUp.toggle}
+              />
+              <StartAtLoginSetting
+                checked={login.startAtLogin}
+                disabled={login.loading}
+                onToggle={login.toggle}
               />
             </section>
             <section className="settings-section">

@@ -4,10 +4,12 @@ import "./CanvasHost.css";
 import {
   Excalidraw,
   convertToExcalidrawElements,
+  getSceneVersion,
   viewportCoordsToSceneCoords,
 } from "@excalidraw/excalidraw";
 import type {
   AppState,
+  BinaryFileData,
   ExcalidrawImperativeAPI,
   ExcalidrawInitialDataState,
 } from "@excalidraw/excalidraw/types";
@@ -37,6 +39,17 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
     getSceneElements: () => api.getSceneElements(),
     getAppState: () =>
       ({ ...api.getAppState() }) as unknown as Record<string, unknown>,
+    onSceneChange: (listener) => {
+      let version = getSceneVersion(api.getSceneElementsIncludingDeleted());
+      return api.onChange((elements) => {
+        const next = getSceneVersion(elements);
+        if (next === version) return;
+        version = next;
+        listener();
+      });
+    },
+    getFiles: () => api.getFiles(),
+    addFiles: (files) => api.addFiles(files as BinaryFileData[]),
     onPointerUp: (listener) => api.onPointerUp(listener),
     convertToExcalidrawElements: (skeletons) =>
       convertToExcalidrawElements(skeletons as KitSkeletons),

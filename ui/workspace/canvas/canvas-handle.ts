@@ -46,12 +46,25 @@ export interface ElementSkeleton {
   };
 }
 
+export interface ImageFile {
+  id: string;
+  mimeType: string;
+  dataURL: string;
+  created: number;
+}
+
 export interface CanvasHandle {
   updateScene(scene: SceneUpdate): void;
   /** The current, non-deleted elements. */
   getSceneElements(): readonly unknown[];
   /** The whole current app state. */
   getAppState(): Record<string, unknown>;
+  /** Called after each change to the elements (not to the view); returns the unsubscribe. */
+  onSceneChange(listener: () => void): () => void;
+  /** The image files the canvas holds, by file id. */
+  getFiles(): Record<string, unknown>;
+  /** Hands image files (id, mimeType, dataURL, created) to the canvas. */
+  addFiles(files: readonly ImageFile[]): void;
   /** Called after each pointer release on the canvas; returns the unsubscribe. */
   onPointerUp(listener: PointerUpListener): () => void;
   /** Complete element records with fresh ids; a label becomes a bound text element. */

@@ -2,25 +2,26 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ChatStore, findActivePage } from "../store/chat-store";
 import {
   fakeCanvas,
+  fakeStore,
   storedChat,
-  storedChats,
   storedPage,
 } from "../store/test-support";
 import { placeMarker } from "./place-marker";
 
+let db: ReturnType<typeof fakeStore>;
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.restoreAllMocks());
 
 /** A started store showing stored page p (with these fields) on a fake canvas. */
-function showing(fields: Parameters<typeof storedPage>[1], scene: unknown[]) {
-  localStorage.setItem(
-    "excalidraw_chats",
-    JSON.stringify([
-      storedChat("c", [storedPage("p", fields), storedPage("q")]),
-    ]),
-  );
-  const store = new ChatStore();
-  store.start();
+async function showing(
+  fields: Parameters<typeof storedPage>[1],
+  scene: unknown[],
+) {
+  db = fakeStore({
+    chats: [storedChat("c", [storedPage("p", fields), storedPage("q")])],
+  });
+  const store = new ChatStore(db.backend);
+  await store.start();
   store.handleSelectChat("c");
   const canvas = fakeCanvas(scene);
   store.setCanvas(canvas);
@@ -29,12 +30,14 @@ function showing(fields: Parameters<typeof storedPage>[1], scene: unknown[]) {
 
 const groupId = () => "g";
 
-/** Stored chat c's pages, as written to storage. */
-const storedPages = () => storedChats().find((c) => c.id === "c")!.pages;
+/** Stored chat c's pages, as written to the store. */
+const storedPages = () => db.chats().find((c) => c.id === "c")!.pages;
 
 describe("placing a marker", () => {
   it("appends the marker to the scene and stores the page with its counter moved on", async () => {
-    const { store, canvas } = showing({ nextAutoNumber: 9 }, [{ id: "s" }]);
+    const { store, canvas } = await showing({ nextAutoNumber: 9 }, [
+      { id: "s" },
+    ]);
     expect(
       await placeMarker(store, canvas, { clientX: 50, clientY: 60 }, groupId),
     ).toBe(true);
@@ -48,6 +51,7 @@ describe("placing a marker", () => {
     expect(scene.elements[2]).toMatchObject({ x: 30, y: 40 });
     expect(scene.elements[2].label).toMatchObject({ text: "9", fontSize: 17 });
 
+    await store.flush();
     const stored = storedPages()[0]!;
     expect(stored.id).toBe("p");
     expect(stored.nextAutoNumber).toBe(10);
@@ -59,7 +63,7 @@ describe("placing a marker", () => {
     ["not a number", "7"],
     ["zero", 0],
   ])("a counter that is %s counts as 1", async (_name, stored) => {
-    const { store, canvas } = showing(
+    const { store, canvas } = await showing(
       { nextAutoNumber: stored as unknown as number },
       [],
     );
@@ -70,7 +74,7 @@ describe("placing a marker", () => {
   });
 
   it("a release whose page was left before the marker was made places nothing", async () => {
-    const { store, canvas } = showing({}, []);
+    const { store, canvas } = await showing({}, []);
     const placing = placeMarker(
       store,
       canvas,
@@ -80,6 +84,7 @@ describe("placing a marker", () => {
     store.handleSelectPage("q");
     expect(await placing).toBe(false);
     expect(canvas.updateScene).not.toHaveBeenCalled();
+    await store.flush();
     expect(storedPages().map((p) => p.nextAutoNumber)).toEqual([1, 1]);
   });
 });

@@ -10,11 +10,6 @@ export function nextNumberOf(page: Pick<Page, "nextAutoNumber">): number {
   return Number.isSafeInteger(n) && n >= 1 ? n : 1;
 }
 
-// What the canvas hands over, detached from the live objects it keeps mutating.
-function snapshot<T>(value: T): T {
-  return JSON.parse(JSON.stringify(value)) as T;
-}
-
 /**
  * Places the active page's next numbered marker at a released pointer and
  * stores the page's elements with its counter moved on. Resolves to whether
@@ -44,7 +39,7 @@ export async function placeMarker(
   );
   const elements = [...canvas.getSceneElements(), ...marker];
   canvas.updateScene({ elements });
-  const stored = snapshot(elements);
+  const stored = store.captureElements(elements);
   store.updateActivePageData((p) => ({
     ...p,
     elements: stored,

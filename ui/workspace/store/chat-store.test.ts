@@ -7,22 +7,22 @@ import {
   findActiveChat,
   findActivePage,
 } from "./chat-store";
-import { formatTitleTime } from "./records";
+import { formatTitleTime, type Chat } from "./records";
+import { RETRY_MS } from "./store-writer";
 import {
   fakeCanvas,
-  fillStorage,
+  fakeStore,
+  settle,
   storedChat,
-  storedChats,
   storedPage,
+  type FakeStoreOptions,
 } from "./test-support";
 
 let errors: ReturnType<typeof vi.spyOn>;
-let warnings: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
   localStorage.clear();
   errors = vi.spyOn(console, "error").mockImplementation(() => {});
-  warnings = vi.spyOn(console, "warn").mockImplementation(() => {});
 });
 afterEach(() => {
   vi.restoreAllMocks();
@@ -30,16 +30,14 @@ afterEach(() => {
   removeFakeShell();
 });
 
-function store(chats?: unknown): ChatStore {
-  if (chats !== undefined) {
-    localStorage.setItem(
-      "excalidraw_chats",
-      typeof chats === "string" ? chats : JSON.stringify(chats),
-    );
-  }
-  const s = new ChatStore();
-  s.start();
-  return s;
+/** A store started on a fake workspace store holding these chats. */
+async function started(chats?: Chat[], options: FakeStoreOptions = {}) {
+  const db = fakeStore({ chats, ...options });
+  const s = new ChatStore(db.backend);
+  await s.start();
+  await settle();
+  db.calls.length = 0;
+  return { s, db };
 }
 
 /** Two stored chats, newest first: b (pages b1, b2) and a (page a1). */
@@ -50,14 +48,19 @@ function twoChats() {
   ];
 }
 
-/** A started store showing stored chat b's page b2 on a canvas. */
-function onPageB2(canvas = fakeCanvas()) {
-  const s = store(twoChats());
+/** A started store showing stored chat b's page b2 on a canvas, all written. */
+async function onPageB2(canvas = fakeCanvas()) {
+  const { s, db } = await started(twoChats());
   s.handleSelectChat("b");
   s.handleSelectPage("b2");
   s.setCanvas(canvas);
-  return s;
+  await s.flush();
+  db.calls.length = 0;
+  return { s, db };
 }
+
+const storedB = (db: ReturnType<typeof fakeStore>) =>
+  db.chats().find((c) => c.id === "b")!;
 
 const ids = (s: ChatStore) => [
   s.getState().activeChatId,
@@ -65,9 +68,9 @@ const ids = (s: ChatStore) => [
 ];
 
 describe("start-up", () => {
-  it("lists two fresh chats on a first start and writes nothing", () => {
-    vi.useFakeTimers({ now: new Date(2025, 2, 5, 15, 7) });
-    const s = store();
+  it("lists two fresh chats on a first start and writes nothing", async () => {
+    vi.useFakeTimers({ now: new Date(2025, 2, 5, 15, 7), toFake: ["Date"] });
+    const { s, db } = await started();
     const { chats } = s.getState();
     expect(chats).toHaveLength(2);
     expect(ids(s)).toEqual([chats[0]!.id, chats[0]!.pages[0]!.id]);
@@ -88,107 +91,66 @@ describe("start-up", () => {
       ]);
     }
     expect(formatTitleTime(Date.now())).toMatch(/^Mar 5, 3:07\sPM$/);
-    expect(localStorage.length).toBe(0);
+    await settle();
+    expect(db.calls).toEqual([]);
+    expect(db.chats()).toEqual([]);
   });
 
-  it("puts one fresh chat in front of the stored ones, ignoring the stored selection", () => {
-    localStorage.setItem("excalidraw_active_chat", "a");
-    localStorage.setItem("excalidraw_active_page", "a1");
-    const s = store(twoChats());
+  it("puts one fresh chat in front of the stored ones, ignoring the stored selection", async () => {
+    const { s, db } = await started(twoChats(), {
+      activeChatId: "a",
+      activePageId: "a1",
+    });
     const { chats } = s.getState();
     expect(chats.map((c) => c.id)).toEqual([chats[0]!.id, "b", "a"]);
     expect(chats[0]!.id).toMatch(/^chat_/);
     expect(ids(s)).toEqual([chats[0]!.id, chats[0]!.pages[0]!.id]);
-    expect(storedChats().map((c) => c.id)).toEqual(["b", "a"]);
+    expect(db.chats().map((c) => c.id)).toEqual(["b", "a"]);
   });
 
-  it("reads stored pages without nextAutoNumber as 1", () => {
+  it("reads stored pages without nextAutoNumber as 1", async () => {
     const { nextAutoNumber: _, ...page } = storedPage("a1");
-    const s = store([
-      {
-        ...storedChat("a", []),
-        pages: [page, storedPage("a2", { nextAutoNumber: 7 })],
-      },
+    const { s } = await started([
+      storedChat("a", [page as never, storedPage("a2", { nextAutoNumber: 7 })]),
     ]);
     const pages = s.getState().chats[1]!.pages;
     expect(pages.map((p) => p.nextAutoNumber)).toEqual([1, 7]);
   });
-});
 
-describe("an unreadable stored list", () => {
-  it.each([
-    ["invalid JSON", "[{not json"],
-    ["a chat without pages", '[{"id":"c","title":"t","timestamp":1}]'],
-    ["not a list", '{"id":"c"}'],
-    ["a page that is not an object", '[{"id":"c","pages":[42]}]'],
-  ])(
-    "(%s) starts with two fresh chats and is kept aside at the first write",
-    (_, text) => {
-      const s = store(text);
-      expect(errors).toHaveBeenCalledWith(
-        "Failed to load chats:",
-        expect.any(Error),
-      );
-      expect(s.getState().chats).toHaveLength(2);
-      expect(localStorage.getItem("excalidraw_chats")).toBe(text);
-
-      s.handleRenameChat(s.getState().activeChatId, "Renamed");
-      expect(localStorage.getItem("excalidraw_chats_unreadable_backup")).toBe(
-        text,
-      );
-      expect(storedChats()[0]!.title).toBe("Renamed");
-      expect(warnings).toHaveBeenCalledWith(
-        'Unreadable stored chats were kept under "excalidraw_chats_unreadable_backup".',
-      );
-    },
-  );
-
-  it("does not overwrite an earlier backup, nor repeat an identical one", () => {
-    vi.useFakeTimers({ now: 1_700_000_000_000 });
-    localStorage.setItem("excalidraw_chats_unreadable_backup", "older");
-    const s = store("{broken");
-    s.handleNewChat();
-    s.handleNewChat();
-    expect(localStorage.getItem("excalidraw_chats_unreadable_backup")).toBe(
-      "older",
+  it("starts with the warning and a fresh chat when the store cannot be read", async () => {
+    const db = fakeStore({ chats: twoChats() });
+    db.state.loadFailing = "unable to open database file";
+    const s = new ChatStore(db.backend);
+    await s.start();
+    expect(s.getState().chats).toHaveLength(2);
+    expect(s.getState().saveError).toBe("unable to open database file");
+    expect(errors).toHaveBeenCalledWith(
+      "Failed to load chats:",
+      expect.any(Error),
     );
-    expect(
-      localStorage.getItem("excalidraw_chats_unreadable_backup_1700000000000"),
-    ).toBe("{broken");
-
-    localStorage.setItem("excalidraw_chats", "{broken");
-    localStorage.setItem("excalidraw_chats_unreadable_backup", "{broken");
-    const again = store();
-    again.handleNewChat();
-    const backups = Object.keys(localStorage).filter((k) =>
-      k.includes("backup"),
-    );
-    expect(backups).toHaveLength(2);
   });
 
-  it("is not overwritten when it cannot be kept aside", () => {
-    const unreadable = `[{"id":"c","pages":[${"9".repeat(200)}`;
-    const s = store(unreadable);
-    fillStorage();
-    s.handleRenameChat(s.getState().activeChatId, "Renamed");
-    expect(localStorage.getItem("excalidraw_chats")).toBe(unreadable);
-    expect(errors).toHaveBeenLastCalledWith(
-      "Failed to save chats:",
-      expect.objectContaining({
-        message: expect.stringMatching(/could not be kept aside/),
-      }),
+  it("shows the store's notice and its save error from the start", async () => {
+    const { s } = await started(twoChats(), {
+      notice: "The damaged database was kept as /x/old.sqlite.",
+      saveError: "attempt to write a readonly database",
+    });
+    expect(s.getState().notice).toBe(
+      "The damaged database was kept as /x/old.sqlite.",
     );
-    expect(s.getState().chats[0]!.title).toBe("Renamed");
+    expect(s.getState().saveError).toBe("attempt to write a readonly database");
+    s.dismissNotice();
+    expect(s.getState().notice).toBeNull();
   });
 });
 
 describe("saving", () => {
-  it("copies the canvas into the active page, without collaborators, keeping the rest", () => {
+  it("copies the canvas into the active page, without collaborators, and writes only that page", async () => {
     const canvas = fakeCanvas([{ id: "stroke" }], {
       scrollX: 3,
       theme: "light",
     });
-    const s = onPageB2(canvas);
+    const { s, db } = await onPageB2(canvas);
     s.saveCurrentPage();
     const page = findActivePage(s.getState())!;
     expect(page).toEqual({
@@ -196,18 +158,54 @@ describe("saving", () => {
       elements: [{ id: "stroke" }],
       appState: { scrollX: 3, theme: "light" },
     });
-    expect(storedChats()).toEqual(s.getState().chats);
+    expect(await s.flush()).toBe(true);
+    expect(db.calls).toEqual([
+      { cmd: "save_page", args: { chatId: "b", page: JSON.stringify(page) } },
+    ]);
+    expect(storedB(db).pages[1]).toEqual(page);
   });
 
-  it("keeps what was drawn on the page being left when switching or creating", () => {
-    const s = onPageB2(fakeCanvas([{ id: "on-b2" }]));
+  it("writes an unchanged page only while the store has no row for it", async () => {
+    const { s, db } = await onPageB2(fakeCanvas());
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.calls).toEqual([]);
+
+    s.handleNewChat();
+    s.setCanvas(fakeCanvas());
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.commands()).toEqual(["save_chats", "save_page"]);
+    db.calls.length = 0;
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.calls).toEqual([]);
+  });
+
+  it("does not write a page back that the canvas only loaded", async () => {
+    const stroke = { id: "s", version: 2, versionNonce: 9 };
+    const { s, db } = await started([
+      storedChat("c", [storedPage("p", { elements: [stroke] })]),
+    ]);
+    s.handleSelectChat("c");
+    s.setCanvas(fakeCanvas([{ ...stroke }]));
+    await s.flush();
+    db.calls.length = 0;
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.calls).toEqual([]);
+  });
+
+  it("keeps what was drawn on the page being left when switching or creating", async () => {
+    const { s, db } = await onPageB2(fakeCanvas([{ id: "on-b2" }]));
     s.handleNewPage();
     s.setCanvas(fakeCanvas([{ id: "on-new-page" }]));
     s.handleNewChat();
     s.setCanvas(fakeCanvas([{ id: "on-new-chat" }]));
     s.handleSelectChat("b");
+    await s.flush();
 
-    const chats = storedChats();
+    const chats = db.chats();
     const b = chats.find((c) => c.id === "b")!;
     expect(b.pages.map((p) => p.elements)).toEqual([
       [],
@@ -216,34 +214,118 @@ describe("saving", () => {
     ]);
     expect(chats[0]!.pages[0]!.elements).toEqual([{ id: "on-new-chat" }]);
     expect(ids(s)).toEqual(["b", "b1"]);
+    expect(db.active()).toEqual({ chat: "b", page: "b1" });
     s.handleSelectPage("b2");
     expect(findActivePage(s.getState())!.elements).toEqual([{ id: "on-b2" }]);
   });
 
-  it("never writes a canvas into a page it was not mounted for", () => {
-    const s = onPageB2(fakeCanvas([{ id: "on-b2" }]));
+  it("never writes a canvas into a page it was not mounted for", async () => {
+    const { s } = await onPageB2(fakeCanvas([{ id: "on-b2" }]));
     s.handleSelectPage("b1");
     expect(s.getState().canvas).toBeNull();
     s.saveCurrentPage();
     expect(findActivePage(s.getState())!.elements).toEqual([]);
   });
 
-  it("logs a full storage and keeps the change in memory", () => {
-    const s = onPageB2(fakeCanvas([{ id: "stroke" }]));
-    const before = localStorage.getItem("excalidraw_chats");
-    fillStorage();
+  it("shows a failed save, keeps the change in memory and retries until it is written", async () => {
+    vi.useFakeTimers();
+    const { s, db } = await onPageB2(fakeCanvas([{ id: "stroke" }]));
+    db.state.failing = "database or disk is full";
     s.handleRenamePage("b2", "Kept in memory");
     s.saveCurrentPage();
-    expect(errors).toHaveBeenCalledWith(
-      "Failed to save chats:",
-      expect.any(DOMException),
-    );
-    expect(errors.mock.calls[0][1].name).toBe("QuotaExceededError");
+    expect(await s.flush()).toBe(false);
+    expect(s.getState().saveError).toBe("database or disk is full");
     expect(findActivePage(s.getState())).toMatchObject({
       title: "Kept in memory",
       elements: [{ id: "stroke" }],
     });
-    expect(localStorage.getItem("excalidraw_chats")).toBe(before);
+
+    db.calls.length = 0;
+    await vi.advanceTimersByTimeAsync(RETRY_MS);
+    expect(db.commands()).toEqual(["save_chats"]);
+    expect(s.getState().saveError).toBe("database or disk is full");
+
+    db.state.failing = null;
+    await vi.advanceTimersByTimeAsync(RETRY_MS);
+    expect(s.getState().saveError).toBeNull();
+    expect(storedB(db).pages[1]).toMatchObject({
+      title: "Kept in memory",
+      elements: [{ id: "stroke" }],
+    });
+    db.calls.length = 0;
+    await vi.advanceTimersByTimeAsync(RETRY_MS * 3);
+    expect(db.calls).toEqual([]);
+  });
+
+  it("reuses the copy of each element the canvas has not changed since", async () => {
+    const kept = { id: "kept", version: 3, versionNonce: 7, points: [[0, 1]] };
+    const elements: unknown[] = [kept];
+    const { s } = await onPageB2(fakeCanvas(elements));
+    s.saveCurrentPage();
+    const first = findActivePage(s.getState())!.elements;
+    expect(first[0]).not.toBe(kept);
+    elements.push({ id: "new", version: 1, versionNonce: 2 });
+    s.saveCurrentPage();
+    const second = findActivePage(s.getState())!.elements;
+    expect(second[0]).toBe(first[0]);
+    kept.version = 4;
+    s.saveCurrentPage();
+    expect(findActivePage(s.getState())!.elements[0]).toEqual({
+      ...kept,
+      version: 4,
+    });
+  });
+});
+
+describe("image files", () => {
+  const image = (fileId: string) => ({
+    id: `el-${fileId}`,
+    type: "image",
+    fileId,
+    version: 1,
+    versionNonce: 1,
+  });
+  const file = (id: string) => ({
+    id,
+    mimeType: "image/png",
+    dataURL: `data:image/png;base64,${id}`,
+    created: 5,
+  });
+
+  it("stores each file once, before the page that shows it", async () => {
+    const canvas = fakeCanvas(
+      [image("f1"), image("f1"), { id: "x" }],
+      {},
+      {
+        f1: file("f1"),
+        unused: file("unused"),
+      },
+    );
+    const { s, db } = await onPageB2(canvas);
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.commands()).toEqual(["put_file", "save_page"]);
+    expect(db.calls[0]!.args).toEqual(file("f1"));
+
+    db.calls.length = 0;
+    s.handleNewPage();
+    s.setCanvas(fakeCanvas([image("f1")], {}, { f1: file("f1") }));
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.commands()).not.toContain("put_file");
+  });
+
+  it("hands a page its files from the store, without asking twice", async () => {
+    const page = storedPage("p", { elements: [image("f1"), image("gone")] });
+    const { s, db } = await started([storedChat("c", [page])], {
+      files: [file("f1")],
+    });
+    expect(await s.filesFor(page)).toEqual([file("f1")]);
+    expect(await s.filesFor(page)).toEqual([file("f1")]);
+    expect(db.calls).toEqual([
+      { cmd: "get_files", args: { ids: ["f1", "gone"] } },
+      { cmd: "get_files", args: { ids: ["gone"] } },
+    ]);
   });
 });
 
@@ -256,20 +338,20 @@ describe("selecting and deleting", () => {
         s.handleSelectChat("b");
       },
       active: ["b", "b1"],
-      written: ["b", "b1"],
     },
     {
       name: "deleting the active chat opens the newest chat's oldest page",
       act: (s: ChatStore) => s.handleDeleteChat("b"),
       active: ["a", "a1"],
-      written: ["a", "a1"],
       chats: ["a"],
+      deleted: ["delete_chat"],
     },
     {
       name: "deleting another chat keeps the selection",
       act: (s: ChatStore) => s.handleDeleteChat("a"),
       active: ["b", "b2"],
       chats: ["b"],
+      deleted: ["delete_chat"],
     },
     {
       name: "deleting the active page opens the oldest remaining one",
@@ -278,7 +360,7 @@ describe("selecting and deleting", () => {
         s.handleDeletePage(s.getState().activePageId);
       },
       active: ["b", "b1"],
-      written: [null, "b1"],
+      deleted: ["delete_page"],
     },
     {
       name: "deleting a chat's only page changes nothing",
@@ -287,60 +369,65 @@ describe("selecting and deleting", () => {
         s.handleDeletePage("a1");
       },
       active: ["a", "a1"],
-      written: ["a", "a1"],
     },
     {
       name: "selecting a page of another chat changes nothing",
       act: (s: ChatStore) => s.handleSelectPage("a1"),
       active: ["b", "b2"],
     },
-  ])("$name", ({ act, active, written, chats }) => {
-    const s = onPageB2();
+  ])("$name", async ({ act, active, chats, deleted }) => {
+    const { s, db } = await onPageB2();
     const fresh = s.getState().chats[0]!.id;
     s.handleDeleteChat(fresh);
-    localStorage.removeItem("excalidraw_active_chat");
-    localStorage.removeItem("excalidraw_active_page");
+    await s.flush();
+    db.calls.length = 0;
 
     act(s);
+    await s.flush();
 
     expect(ids(s)).toEqual(active);
-    expect([
-      localStorage.getItem("excalidraw_active_chat"),
-      localStorage.getItem("excalidraw_active_page"),
-    ]).toEqual(written ?? [null, null]);
+    const stored = db.active();
+    expect([stored.chat, stored.page]).toEqual(active);
+    expect(db.commands().filter((c) => c.startsWith("delete"))).toEqual(
+      deleted ?? [],
+    );
     if (chats) {
       expect(s.getState().chats.map((c) => c.id)).toEqual(chats);
-      expect(storedChats().map((c) => c.id)).toEqual(chats);
+      expect(db.chats().map((c) => c.id)).toEqual(chats);
     }
   });
 
-  it("never deletes the only chat", () => {
-    const s = store();
+  it("never deletes the only chat", async () => {
+    const { s, db } = await started();
     const [newest, other] = s.getState().chats;
     s.handleDeleteChat(other!.id);
     const only = s.getState();
-    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    await s.flush();
+    db.calls.length = 0;
     s.handleDeleteChat(newest!.id);
     expect(s.getState()).toBe(only);
-    expect(setItem).not.toHaveBeenCalled();
+    await s.flush();
+    expect(db.calls).toEqual([]);
   });
 
-  it("does neither save nor write when the active chat or page is selected again", () => {
-    const s = onPageB2(fakeCanvas([{ id: "unsaved" }]));
-    const setItem = vi.spyOn(Storage.prototype, "setItem");
+  it("does neither save nor write when the active chat or page is selected again", async () => {
+    const { s, db } = await onPageB2(fakeCanvas([{ id: "unsaved" }]));
     s.handleSelectChat("b");
     s.handleSelectPage("b2");
-    expect(setItem).not.toHaveBeenCalled();
+    await s.flush();
+    expect(db.calls).toEqual([]);
     expect(findActivePage(s.getState())!.elements).toEqual([]);
   });
 
-  it("pins and renames within the active chat only", () => {
-    const s = onPageB2();
+  it("pins and renames within the active chat only, sending no drawing", async () => {
+    const { s, db } = await onPageB2();
     s.handleTogglePin("b1");
     s.handleRenamePage("b1", "  Spaces kept ");
     s.handleTogglePin("a1");
     s.handleRenameChat("a", "Other chat");
-    const [, b, a] = storedChats();
+    await s.flush();
+    expect(db.commands()).toEqual(["save_chats"]);
+    const [, b, a] = db.chats();
     expect(b!.pages[0]).toMatchObject({
       isPinned: true,
       title: "  Spaces kept ",
@@ -351,8 +438,8 @@ describe("selecting and deleting", () => {
     });
   });
 
-  it("new chats go in front and new pages at the end", () => {
-    const s = onPageB2();
+  it("new chats go in front and new pages at the end", async () => {
+    const { s, db } = await onPageB2();
     s.handleNewPage();
     expect(
       findActiveChat(s.getState())!
@@ -363,11 +450,10 @@ describe("selecting and deleting", () => {
       s.getState().activePageId,
     );
     s.handleNewChat();
+    await s.flush();
     expect(s.getState().chats[0]!.id).toBe(s.getState().activeChatId);
-    expect(storedChats()[0]!.id).toBe(s.getState().activeChatId);
-    expect(localStorage.getItem("excalidraw_active_chat")).toBe(
-      s.getState().activeChatId,
-    );
+    expect(db.chats()[0]!.id).toBe(s.getState().activeChatId);
+    expect(db.active().chat).toBe(s.getState().activeChatId);
   });
 });
 
@@ -380,21 +466,22 @@ describe("clearCurrentPage", () => {
     });
   }
 
-  function drawnPage() {
+  async function drawnPage() {
     const canvas = fakeCanvas([{ id: "stroke" }], { scrollX: 9 });
-    const s = onPageB2(canvas);
+    const { s, db } = await onPageB2(canvas);
     s.updateActivePageData((page) => ({
       ...page,
       nextAutoNumber: 5,
       isPinned: true,
     }));
     s.saveCurrentPage();
-    return { s, canvas };
+    await s.flush();
+    return { s, db, canvas };
   }
 
   it("asks first, then empties the canvas and the page but keeps its numbering", async () => {
     const post = answering(true);
-    const { s, canvas } = drawnPage();
+    const { s, db, canvas } = await drawnPage();
     await s.clearCurrentPage();
     expect(post).toHaveBeenCalledWith({
       cmd: "shell:dialog.confirm",
@@ -410,7 +497,8 @@ describe("clearCurrentPage", () => {
     expect(canvas.updateScene).toHaveBeenCalledWith({ elements: [] });
     const cleared = { ...storedPage("b2"), nextAutoNumber: 5, isPinned: true };
     expect(findActivePage(s.getState())).toEqual(cleared);
-    expect(storedChats()[1]!.pages[1]).toEqual(cleared);
+    await s.flush();
+    expect(storedB(db).pages[1]).toEqual(cleared);
   });
 
   it.each([
@@ -418,12 +506,13 @@ describe("clearCurrentPage", () => {
     ["the dialog fails", new Error("Window not found")],
   ])("leaves the page when %s", async (_, answer) => {
     answering(answer);
-    const { s, canvas } = drawnPage();
+    const { s, db, canvas } = await drawnPage();
     const before = s.getState();
     await s.clearCurrentPage();
     expect(s.getState()).toBe(before);
     expect(canvas.updateScene).not.toHaveBeenCalled();
-    expect(storedChats()[1]!.pages[1]!.elements).toEqual([{ id: "stroke" }]);
+    await s.flush();
+    expect(storedB(db).pages[1]!.elements).toEqual([{ id: "stroke" }]);
   });
 
   it("clears the page active when the user answers", async () => {
@@ -431,7 +520,7 @@ describe("clearCurrentPage", () => {
     installFakeShell(
       () => new Promise<boolean>((resolve) => (answer = resolve)),
     );
-    const { s } = drawnPage();
+    const { s } = await drawnPage();
     const clearing = s.clearCurrentPage();
     s.handleSelectPage("b1");
     answer(true);

@@ -1,13 +1,28 @@
 import { confirm } from "../../bridge";
 import type { CanvasHandle } from "../canvas/canvas-handle";
-import { ChatPersistence, type StoredChats } from "./chat-persistence";
-import { loadChats } from "./load-chats";
-import { migrateLegacyData } from "./migrate-legacy";
+import { referencedFileIds, toStoredFile } from "./image-files";
+import { readLocalWorkspace } from "./local-workspace";
+import { PageSerialiser } from "./page-serialiser";
 import { createChat, createPage, type Chat, type Page } from "./records";
+import { pageStorage, type KeyValueStore } from "./storage";
+import type { StoredChats } from "./stored-chats";
+import { readChatList } from "./stored-records";
+import { StoreWriter } from "./store-writer";
+import {
+  nativeBackend,
+  type StoredFile,
+  type WorkspaceBackend,
+} from "./workspace-backend";
+
+export type { StoredChats } from "./stored-chats";
 
 export interface WorkspaceState extends StoredChats {
   /** The mounted canvas; null until it reports and while a new one mounts. */
   canvas: CanvasHandle | null;
+  /** Why drawings cannot be saved right now; null while saving works. */
+  saveError: string | null;
+  /** A note from the store to show once; null when there is none. */
+  notice: string | null;
 }
 
 export const CLEAR_CANVAS_MESSAGE =
@@ -23,25 +38,77 @@ export function findActivePage(state: StoredChats): Page | undefined {
   );
 }
 
-// What the canvas hands over, detached from the live objects it keeps mutating.
-function snapshot<T>(value: T): T {
-  return JSON.parse(JSON.stringify(value)) as T;
+const EMPTY: StoredChats = { chats: [], activeChatId: "", activePageId: "" };
+
+function freshChats(): StoredChats {
+  const chat = createChat();
+  return {
+    chats: [chat],
+    activeChatId: chat.id,
+    activePageId: chat.pages[0]!.id,
+  };
+}
+
+function reasonOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+// The stored chats first, then those imported now that the store did not have.
+function withImported(stored: StoredChats, local: StoredChats): StoredChats {
+  const ids = new Set(local.chats.map((chat) => chat.id));
+  return {
+    ...local,
+    chats: [...local.chats, ...stored.chats.filter((c) => !ids.has(c.id))],
+  };
+}
+
+type Stamp = { id?: unknown; version?: unknown; versionNonce?: unknown };
+
+// The canvas moves an element's version on with every change to it.
+function sameElement(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  const x = a as Stamp | null;
+  const y = b as Stamp | null;
+  return (
+    typeof x?.version === "number" &&
+    x.id === y?.id &&
+    x.version === y?.version &&
+    x.versionNonce === y?.versionNonce
+  );
+}
+
+function sameElements(a: readonly unknown[], b: readonly unknown[]): boolean {
+  return a.length === b.length && a.every((e, i) => sameElement(e, b[i]));
 }
 
 /**
  * The user's chats and pages, the active pair, and every operation on them.
- * Changes are made in one synchronous step and written to storage after it.
+ * Changes are made in one synchronous step; the store writer then writes what
+ * they changed.
  */
 export class ChatStore {
   private state: WorkspaceState = {
-    chats: [],
-    activeChatId: "",
-    activePageId: "",
+    ...EMPTY,
     canvas: null,
+    saveError: null,
+    notice: null,
   };
   private readonly listeners = new Set<() => void>();
+  private readonly serialiser = new PageSerialiser();
+  private readonly files = new Map<string, StoredFile>();
+  private starting: Promise<void> | null = null;
+  readonly writer: StoreWriter;
 
-  constructor(readonly persistence = new ChatPersistence()) {}
+  constructor(
+    private readonly backend: WorkspaceBackend = nativeBackend,
+    private readonly storage: KeyValueStore = pageStorage,
+  ) {
+    this.writer = new StoreWriter(backend, {
+      state: () => this.state,
+      pageText: (page) => this.serialiser.text(page),
+      onError: (saveError) => this.update({ saveError }),
+    });
+  }
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -80,32 +147,119 @@ export class ChatStore {
     this.update({ canvas });
   };
 
+  dismissNotice = (): void => {
+    this.update({ notice: null });
+  };
+
   /** Every start opens a fresh chat in front of what was stored; nothing is written. */
-  initChats = (migrated: StoredChats | null = null): void => {
-    const loaded = migrated ?? loadChats(this.persistence);
+  initChats = (stored: StoredChats = EMPTY): void => {
     const fresh = createChat();
     this.update({
-      chats: [fresh, ...loaded.chats],
+      chats: [fresh, ...stored.chats],
       activeChatId: fresh.id,
       activePageId: fresh.pages[0]!.id,
     });
   };
 
-  start = (): void => {
-    this.initChats(migrateLegacyData(this.persistence));
-  };
+  /**
+   * Loads the workspace from the store; on the first start with the store,
+   * imports what the page's own storage held (which is left as it was).
+   * A store that cannot be read leaves a fresh chat and the warning.
+   */
+  start = (): Promise<void> => (this.starting ??= this.load());
+
+  private async load(): Promise<void> {
+    let stored = EMPTY;
+    try {
+      const answer = await this.backend.loadWorkspace();
+      stored = {
+        chats: readChatList(answer.chats),
+        activeChatId: answer.activeChatId,
+        activePageId: answer.activePageId,
+      };
+      this.writer.loaded(stored.chats);
+      if (answer.saveError) this.writer.fail(answer.saveError);
+      if (answer.notice) this.update({ notice: answer.notice });
+      if (!answer.imported) {
+        const local = readLocalWorkspace(this.storage) ?? EMPTY;
+        this.writer.importFirst(local);
+        stored = withImported(stored, local);
+      }
+    } catch (error) {
+      console.error("Failed to load chats:", error);
+      this.writer.fail(reasonOf(error));
+    }
+    // An empty store starts like an empty storage always did: a fresh chat
+    // (kept once something is saved) behind the fresh one of this start.
+    this.initChats(stored.chats.length > 0 ? stored : freshChats());
+  }
+
+  /** Detached copies of canvas elements, for putting into a page. */
+  captureElements = (elements: readonly unknown[]): unknown[] =>
+    this.serialiser.capture(elements);
+
+  /** Prepares the shown canvas's saves in idle time; returns the stop. */
+  warmSaves = (canvas: CanvasHandle): (() => void) =>
+    this.serialiser.warm(() =>
+      this.state.canvas === canvas ? canvas.getSceneElements() : [],
+    );
+
+  /** Writes everything pending; resolves to whether it all reached the store. */
+  flush = (): Promise<boolean> => this.writer.flush();
 
   saveCurrentPage = (): void => {
     const { canvas, activeChatId, activePageId } = this.state;
     if (!canvas || !activeChatId || !activePageId) return;
-    const { collaborators: _collaborators, ...appState } = canvas.getAppState();
-    const elements = canvas.getSceneElements();
-    const saved = snapshot({ elements, appState });
+    const page = findActivePage(this.state);
+    if (!page) return;
+    const { collaborators: _collaborators, ...live } = canvas.getAppState();
+    const elements = this.captureElements(canvas.getSceneElements());
+    const appState = JSON.parse(JSON.stringify(live)) as Page["appState"];
+    this.keepFiles(elements, canvas);
+    if (
+      sameElements(elements, page.elements) &&
+      JSON.stringify(appState) === JSON.stringify(page.appState)
+    ) {
+      this.writer.pageSeen(page.id);
+      return;
+    }
     this.update({
-      chats: this.mapPage(activePageId, (page) => ({ ...page, ...saved })),
+      chats: this.mapPage(activePageId, (p) => ({ ...p, elements, appState })),
     });
-    this.persistence.writeChats(this.state.chats);
+    this.writer.pageChanged(activePageId);
   };
+
+  /** The image files the page shows, from memory or else from the store. */
+  filesFor = async (page: Page): Promise<StoredFile[]> => {
+    const ids = referencedFileIds(page.elements);
+    const missing = ids.filter((id) => !this.files.has(id));
+    if (missing.length > 0) {
+      try {
+        for (const file of await this.backend.getFiles(missing)) {
+          this.files.set(file.id, file);
+          this.writer.fileStored(file.id);
+        }
+      } catch (error) {
+        console.error("Failed to load images:", error);
+      }
+    }
+    return ids.flatMap((id) => this.files.get(id) ?? []);
+  };
+
+  // Image files go to the store once, before the page that shows them.
+  private keepFiles(elements: readonly unknown[], canvas: CanvasHandle): void {
+    const ids = referencedFileIds(elements).filter(
+      (id) => !this.writer.hasFile(id),
+    );
+    if (ids.length === 0) return;
+    const canvasFiles = canvas.getFiles();
+    for (const id of ids) {
+      const file = toStoredFile(canvasFiles[id]);
+      if (!file) continue;
+      this.files.set(id, file);
+      this.writer.fileNeeded(file);
+    }
+  }
 
   clearCurrentPage = async (): Promise<void> => {
     let confirmed: boolean;
@@ -120,19 +274,21 @@ export class ChatStore {
     }
     if (!confirmed) return;
     this.state.canvas?.updateScene({ elements: [] });
+    const { activePageId } = this.state;
     this.update({
-      chats: this.mapPage(this.state.activePageId, (page) => ({
+      chats: this.mapPage(activePageId, (page) => ({
         ...page,
         elements: [],
         appState: {},
       })),
     });
-    this.persistence.writeChats(this.state.chats);
+    this.writer.pageChanged(activePageId);
   };
 
   updateActivePageData = (change: (page: Page) => Page): void => {
-    this.update({ chats: this.mapPage(this.state.activePageId, change) });
-    this.persistence.writeChats(this.state.chats);
+    const { activePageId } = this.state;
+    this.update({ chats: this.mapPage(activePageId, change) });
+    this.writer.pageChanged(activePageId);
   };
 
   handleSelectChat = (id: string): void => {
@@ -142,8 +298,7 @@ export class ChatStore {
     const page = chat?.pages[0];
     if (!chat || !page) return;
     this.update({ activeChatId: chat.id, activePageId: page.id });
-    this.persistence.writeActiveChatId(chat.id);
-    this.persistence.writeActivePageId(page.id);
+    this.writer.listChanged();
   };
 
   handleNewChat = (): void => {
@@ -155,24 +310,23 @@ export class ChatStore {
       activeChatId: chat.id,
       activePageId: pageId,
     });
-    this.persistence.writeChats(this.state.chats);
-    this.persistence.writeActiveChatId(chat.id);
-    this.persistence.writeActivePageId(pageId);
+    this.writer.listChanged();
   };
 
   handleDeleteChat = (id: string): void => {
     if (this.state.chats.length <= 1) return;
+    const deleted = this.state.chats.find((chat) => chat.id === id);
+    if (!deleted) return;
     const chats = this.state.chats.filter((chat) => chat.id !== id);
     if (id === this.state.activeChatId) {
       const next = chats[0]!;
       const pageId = next.pages[0]?.id ?? "";
       this.update({ chats, activeChatId: next.id, activePageId: pageId });
-      this.persistence.writeActiveChatId(next.id);
-      this.persistence.writeActivePageId(pageId);
     } else {
       this.update({ chats });
     }
-    this.persistence.writeChats(this.state.chats);
+    this.writer.chatDeleted(deleted);
+    this.serialiser.keepOnly(this.allPages());
   };
 
   handleRenameChat = (id: string, title: string): void => {
@@ -181,7 +335,7 @@ export class ChatStore {
         chat.id === id ? { ...chat, title } : chat,
       ),
     });
-    this.persistence.writeChats(this.state.chats);
+    this.writer.listChanged();
   };
 
   handleSelectPage = (id: string): void => {
@@ -191,7 +345,7 @@ export class ChatStore {
     }
     this.saveCurrentPage();
     this.update({ activePageId: id });
-    this.persistence.writeActivePageId(id);
+    this.writer.listChanged();
   };
 
   handleNewPage = (): void => {
@@ -205,23 +359,22 @@ export class ChatStore {
       })),
       activePageId: page.id,
     });
-    this.persistence.writeChats(this.state.chats);
-    this.persistence.writeActivePageId(page.id);
+    this.writer.listChanged();
   };
 
   handleDeletePage = (id: string): void => {
     const chat = this.state.activeChatId && findActiveChat(this.state);
     if (!chat || chat.pages.length <= 1) return;
+    if (!chat.pages.some((page) => page.id === id)) return;
     const pages = chat.pages.filter((page) => page.id !== id);
     const chats = this.mapActiveChat((c) => ({ ...c, pages }));
     if (id === this.state.activePageId) {
-      const pageId = pages[0]!.id;
-      this.update({ chats, activePageId: pageId });
-      this.persistence.writeActivePageId(pageId);
+      this.update({ chats, activePageId: pages[0]!.id });
     } else {
       this.update({ chats });
     }
-    this.persistence.writeChats(this.state.chats);
+    this.writer.pageDeleted(id);
+    this.serialiser.keepOnly(this.allPages());
   };
 
   handleTogglePin = (id: string): void => {
@@ -232,12 +385,16 @@ export class ChatStore {
         isPinned: !page.isPinned,
       })),
     });
-    this.persistence.writeChats(this.state.chats);
+    this.writer.listChanged();
   };
 
   handleRenamePage = (id: string, title: string): void => {
     if (!this.state.activeChatId) return;
     this.update({ chats: this.mapPage(id, (page) => ({ ...page, title })) });
-    this.persistence.writeChats(this.state.chats);
+    this.writer.listChanged();
   };
+
+  private allPages(): Page[] {
+    return this.state.chats.flatMap((chat) => chat.pages);
+  }
 }

@@ -28,7 +28,11 @@ export function readStoredPage(value: unknown): Page {
 
 /** Parses the stored chats list; throws unless it is a list of chats with pages. */
 export function readStoredChats(text: string): Chat[] {
-  const value: unknown = JSON.parse(text);
+  return readChatList(JSON.parse(text));
+}
+
+/** A chats list already parsed; throws unless it is a list of chats with pages. */
+export function readChatList(value: unknown): Chat[] {
   if (!Array.isArray(value)) throw new Error("The stored chats are not a list");
   return value.map((chat) => {
     if (!isRecord(chat) || !Array.isArray(chat.pages)) {

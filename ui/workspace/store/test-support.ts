@@ -1,16 +1,27 @@
 import { vi } from "vitest";
 import type { CanvasHandle } from "../canvas/canvas-handle";
 import type { Chat, Page } from "./records";
+import type { StoredChats } from "./stored-chats";
+import type {
+  LoadedWorkspace,
+  StoredFile,
+  WorkspaceBackend,
+  WorkspaceMetadata,
+} from "./workspace-backend";
 
 /** A canvas showing the given scene; records what the store asks of it. */
 export function fakeCanvas(
   elements: unknown[] = [],
   appState: Record<string, unknown> = {},
+  files: Record<string, unknown> = {},
 ) {
   return {
     updateScene: vi.fn<CanvasHandle["updateScene"]>(),
     getSceneElements: () => elements,
     getAppState: () => ({ ...appState, collaborators: new Map() }),
+    onSceneChange: vi.fn<CanvasHandle["onSceneChange"]>(() => () => {}),
+    getFiles: () => files,
+    addFiles: vi.fn<CanvasHandle["addFiles"]>(),
     onPointerUp: vi.fn<CanvasHandle["onPointerUp"]>(() => () => {}),
     convertToExcalidrawElements: (skeletons) =>
       skeletons.map((s) => ({ ...s })),
@@ -38,19 +49,190 @@ export function storedChat(id: string, pages: Page[]): Chat {
   return { id, title: `Chat ${id}`, timestamp: 1, pages };
 }
 
-export function storedChats(): Chat[] {
-  return JSON.parse(localStorage.getItem("excalidraw_chats") ?? "null");
+export interface FakeStoreOptions {
+  chats?: Chat[];
+  activeChatId?: string;
+  activePageId?: string;
+  /** Whether the one-time import is done; true unless said otherwise. */
+  imported?: boolean;
+  notice?: string | null;
+  saveError?: string | null;
+  files?: StoredFile[];
 }
 
-/** Fills storage so that the next sizeable write fails with QuotaExceededError. */
-export function fillStorage(): void {
-  let size = 4_000_000;
-  let n = 0;
-  while (size >= 64) {
-    try {
-      localStorage.setItem(`filler_${n++}`, "x".repeat(size));
-    } catch {
-      size = Math.floor(size / 2);
+type Call = { cmd: string; args: unknown };
+
+function copy<T>(value: T): T {
+  return JSON.parse(JSON.stringify(value)) as T;
+}
+
+/**
+ * The workspace store as the bridge contract describes it, in memory: what a
+ * write leaves behind, every call made, and failures on demand.
+ */
+export function fakeStore(options: FakeStoreOptions = {}) {
+  const order: { id: string; title: string; timestamp: number }[] = [];
+  const pagesOf = new Map<string, string[]>();
+  const pages = new Map<string, Page>();
+  const files = new Map<string, StoredFile>();
+  let imported = options.imported ?? true;
+  let active = { chat: "", page: "" };
+  const calls: Call[] = [];
+  const state = {
+    /** When set, every call but load_workspace rejects with this reason. */
+    failing: null as string | null,
+    /** When set, load_workspace rejects with this reason. */
+    loadFailing: null as string | null,
+  };
+
+  function chatRow(id: string) {
+    let row = order.find((c) => c.id === id);
+    if (!row) {
+      row = { id, title: "", timestamp: 0 };
+      order.push(row);
+      pagesOf.set(id, []);
+    }
+    return row;
+  }
+  function placePage(chatId: string, pageId: string) {
+    for (const [id, list] of pagesOf) {
+      if (id !== chatId && list.includes(pageId)) {
+        pagesOf.set(
+          id,
+          list.filter((p) => p !== pageId),
+        );
+      }
+    }
+    chatRow(chatId);
+    const list = pagesOf.get(chatId)!;
+    if (!list.includes(pageId)) list.push(pageId);
+  }
+  function insert(chats: Chat[]) {
+    for (const chat of chats) {
+      Object.assign(chatRow(chat.id), {
+        title: chat.title,
+        timestamp: chat.timestamp,
+      });
+      for (const page of chat.pages) {
+        pages.set(page.id, copy(page));
+        placePage(chat.id, page.id);
+      }
     }
   }
+  insert(options.chats ?? []);
+  active = {
+    chat: options.activeChatId ?? "",
+    page: options.activePageId ?? "",
+  };
+  for (const file of options.files ?? []) files.set(file.id, file);
+
+  async function call<T>(cmd: string, args: unknown, run: () => T) {
+    calls.push({ cmd, args: copy(args) });
+    await Promise.resolve();
+    if (state.failing && cmd !== "load_workspace") {
+      throw new Error(state.failing);
+    }
+    return run();
+  }
+
+  function chats(): Chat[] {
+    return order.map((c) => ({
+      ...c,
+      pages: pagesOf.get(c.id)!.map((id) => copy(pages.get(id)!)),
+    }));
+  }
+
+  const backend: WorkspaceBackend = {
+    loadWorkspace: () =>
+      call("load_workspace", {}, (): LoadedWorkspace => {
+        if (state.loadFailing) throw new Error(state.loadFailing);
+        return {
+          chats: chats(),
+          activeChatId: active.chat,
+          activePageId: active.page,
+          imported,
+          notice: options.notice ?? null,
+          saveError: options.saveError ?? null,
+        };
+      }),
+    importWorkspace: (workspace: StoredChats) =>
+      call("import_workspace", workspace, () => {
+        if (imported) return;
+        insert(workspace.chats);
+        active = { chat: workspace.activeChatId, page: workspace.activePageId };
+        imported = true;
+      }),
+    saveChats: (metadata: WorkspaceMetadata) =>
+      call("save_chats", metadata, () => {
+        const listed = metadata.chats.map((c) => c.id);
+        const rest = order.filter((c) => !listed.includes(c.id));
+        for (const chat of metadata.chats) {
+          Object.assign(chatRow(chat.id), {
+            title: chat.title,
+            timestamp: chat.timestamp,
+          });
+          for (const meta of chat.pages) {
+            const page = pages.get(meta.id) ?? storedPage(meta.id);
+            pages.set(meta.id, { ...page, ...meta });
+            placePage(chat.id, meta.id);
+          }
+          pagesOf.set(
+            chat.id,
+            chat.pages.map((p) => p.id),
+          );
+        }
+        const listedRows = listed.map((id) => order.find((c) => c.id === id)!);
+        order.splice(0, order.length, ...listedRows, ...rest);
+        active = { chat: metadata.activeChatId, page: metadata.activePageId };
+      }),
+    savePage: (chatId: string, text: string) =>
+      call("save_page", { chatId, page: text }, () => {
+        const page = JSON.parse(text) as Page;
+        pages.set(page.id, page);
+        placePage(chatId, page.id);
+      }),
+    deleteChat: (id: string) =>
+      call("delete_chat", { id }, () => {
+        for (const page of pagesOf.get(id) ?? []) pages.delete(page);
+        pagesOf.delete(id);
+        const i = order.findIndex((c) => c.id === id);
+        if (i >= 0) order.splice(i, 1);
+      }),
+    deletePage: (id: string) =>
+      call("delete_page", { id }, () => {
+        pages.delete(id);
+        for (const [chat, list] of pagesOf) {
+          pagesOf.set(
+            chat,
+            list.filter((p) => p !== id),
+          );
+        }
+      }),
+    putFile: (file: StoredFile) =>
+      call("put_file", file, () => {
+        if (!files.has(file.id)) files.set(file.id, file);
+      }),
+    getFiles: (ids: string[]) =>
+      call("get_files", { ids }, () =>
+        ids.flatMap((id) => files.get(id) ?? []),
+      ),
+  };
+
+  return {
+    backend,
+    state,
+    calls,
+    /** The commands sent, without their arguments. */
+    commands: () => calls.map((c) => c.cmd),
+    /** The stored chats with their full pages, in stored order. */
+    chats,
+    active: () => ({ ...active }),
+    files,
+    isImported: () => imported,
+  };
+}
+
+/** Lets every queued write of a store run to its end. */
+export async function settle(): Promise<void> {
+  for (let i = 0; i < 20; i++) await Promise.resolve();
 }

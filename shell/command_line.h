@@ -1,0 +1,62 @@
+// The command line: what to do in this process, and which action, if any, goes to the running
+// instance (or to this one once it has started).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/shell.h"
+
+namespace inkveil {
+
+// One action the running instance takes from the command line or from the session bus. Its
+// name is both the option (with "--") and the exported application action.
+struct RemoteActionSpec {
+  std::string_view name;
+  bool takes_minutes;
+  std::string_view help;
+};
+
+inline constexpr std::int32_t kMinTimerMinutes = 1;
+inline constexpr std::int32_t kMaxTimerMinutes = 999;
+
+inline constexpr std::array<RemoteActionSpec, 9> kRemoteActions{{
+    {"toggle", false, "Show or hide the overlay (like Ctrl+Shift+D)"},
+    {"toggle-ring", false, "Switch the ring around the pointer on or off"},
+    {"toggle-disc", false, "Switch the disc under the pointer on or off"},
+    {"shortcuts", false, "Bring the overlay forward with the keyboard shortcuts"},
+    {"settings", false, "Bring the overlay forward with the settings"},
+    {"timer", true, "Start a countdown of MINUTES (1 to 999)"},
+    {"timer-pause", false, "Pause the countdown, or resume it"},
+    {"timer-reset", false, "Stop the countdown"},
+    {"quit", false, "Save the page and quit the running instance"},
+}};
+
+struct RemoteAction {
+  std::string name;
+  std::optional<std::int32_t> minutes;  // only for "timer"
+  friend bool operator==(const RemoteAction&, const RemoteAction&) = default;
+};
+
+struct CommandLine {
+  enum class Mode { run, help, version };
+  Mode mode = Mode::run;
+  std::optional<RemoteAction> action;
+  friend bool operator==(const CommandLine&, const CommandLine&) = default;
+};
+
+// args excludes the program name. Accepts "--timer 5" and "--timer=5"; at most one action.
+// The error is one line, without the program name.
+platform::Result<CommandLine> parse_command_line(std::span<const std::string_view> args);
+
+// The --help text, ending with a newline.
+std::string help_text();
+
+// The minutes of a timer action, checked; the error names the value given.
+platform::Result<std::int32_t> parse_timer_minutes(std::string_view text);
+
+}  // namespace inkveil

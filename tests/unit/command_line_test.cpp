@@ -1,0 +1,197 @@
+// The command line: parsing, the single-instance identity, and what each action does to a
+// started app.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/bridge/builtin_commands.h"
+#include "shell/instance_id.h"
+#include "shell/wayland_hint.h"
+#include "tests/unit/app_fixture.h"
+
+namespace inkveil {
+namespace {
+
+using testing::emitted;
+using testing::StartedApp;
+
+platform::Result<CommandLine> parse(std::vector<std::string_view> args) {
+  return parse_command_line(args);
+}
+
+TEST(CommandLine, ParsesModesAndActions) {
+  using Mode = CommandLine::Mode;
+  struct Case {
+    std::vector<std::string_view> args;
+    CommandLine expected;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"--help"}, {.mode = Mode::help, .action = std::nullopt}},
+      {{"-h"}, {.mode = Mode::help, .action = std::nullopt}},
+      {{"--version"}, {.mode = Mode::version, .action = std::nullopt}},
+      {{"--toggle"}, {.mode = Mode::run, .action = RemoteAction{"toggle", std::nullopt}}},
+      {{"--toggle-disc"}, {.mode = Mode::run, .action = RemoteAction{"toggle-disc", std::nullopt}}},
+      {{"--timer", "5"}, {.mode = Mode::run, .action = RemoteAction{"timer", 5}}},
+      {{"--timer=999"}, {.mode = Mode::run, .action = RemoteAction{"timer", 999}}},
+      {{"--timer", "1"}, {.mode = Mode::run, .action = RemoteAction{"timer", 1}}},
+      {{"--quit"}, {.mode = Mode::run, .action = RemoteAction{"quit", std::nullopt}}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(parsed) << (c.args.empty() ? "" : c.args[0]) << ": " << parsed.error();
+    EXPECT_EQ(*parsed, c.expected) << (c.args.empty() ? "" : c.args[0]);
+  }
+  for (const auto& spec : kRemoteActions) {
+    const std::string option = "--" + std::string(spec.name);
+    std::vector<std::string_view> args{option};
+    if (spec.takes_minutes) args.push_back("3");
+    const auto parsed = parse(args);
+    ASSERT_TRUE(parsed) << option;
+    EXPECT_EQ(parsed->action->name, spec.name);
+  }
+}
+
+TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--nope"}, "unknown option --nope (see inkveil --help)"},
+      {{"-x"}, "unexpected argument \"-x\" (see inkveil --help)"},
+      {{"file.txt"}, "unexpected argument \"file.txt\" (see inkveil --help)"},
+      {{"--timer", "0"}, "--timer takes whole minutes from 1 to 999, not \"0\""},
+      {{"--timer", "1000"}, "--timer takes whole minutes from 1 to 999, not \"1000\""},
+      {{"--timer", "abc"}, "--timer takes whole minutes from 1 to 999, not \"abc\""},
+      {{"--timer", "5m"}, "--timer takes whole minutes from 1 to 999, not \"5m\""},
+      {{"--timer", "-5"}, "--timer takes whole minutes from 1 to 999, not \"-5\""},
+      {{"--timer", "99999999999"},
+       "--timer takes whole minutes from 1 to 999, not \"99999999999\""},
+      {{"--timer="}, "--timer takes whole minutes from 1 to 999, not \"\""},
+      {{"--timer"}, "--timer needs MINUTES from 1 to 999"},
+      {{"--toggle=1"}, "--toggle takes no value"},
+      {{"--toggle", "--quit"}, "one action at a time: --toggle and --quit"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_FALSE(parsed) << c.args[0];
+    EXPECT_EQ(parsed.error(), c.error);
+    EXPECT_EQ(parsed.error().find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryAction) {
+  const auto help = help_text();
+  for (const auto& spec : kRemoteActions) {
+    EXPECT_NE(help.find("--" + std::string(spec.name) + " "), std::string::npos) << spec.name;
+  }
+  EXPECT_NE(help.find("--version"), std::string::npos);
+  EXPECT_TRUE(help.ends_with('\n'));
+}
+
+TEST(InstanceId, OneInstancePerDataFolder) {
+  fake::TempDir temp;
+  const auto home = temp.path() / "home";
+  const auto other = temp.path() / "other";
+  std::filesystem::create_directories(home / ".local" / "share");
+  std::filesystem::create_directories(other);
+  std::filesystem::create_directory_symlink(other, temp.path() / "link");
+  const std::string app_id = "app.inkveil.Inkveil";
+
+  EXPECT_EQ(instance_id(app_id, "", home), app_id);
+  EXPECT_EQ(instance_id(app_id, home / ".local" / "share", home), app_id);
+  EXPECT_EQ(instance_id(app_id, home / ".local" / "share/", home), app_id);
+  EXPECT_EQ(instance_id(app_id, home / ".local" / ".." / ".local" / "share", home), app_id);
+
+  const auto separate = instance_id(app_id, other, home);
+  EXPECT_NE(separate, app_id);
+  EXPECT_TRUE(separate.starts_with(app_id + ".Data_")) << separate;
+  EXPECT_EQ(separate.size(), app_id.size() + 6 + 16);
+  EXPECT_EQ(instance_id(app_id, other, home), separate) << "stable";
+  EXPECT_EQ(instance_id(app_id, temp.path() / "link", home), separate) << "links resolved";
+  EXPECT_NE(instance_id(app_id, temp.path() / "not-yet", home), separate);
+}
+
+TEST(WaylandHint, OnlyUnderAWaylandSession) {
+  EXPECT_FALSE(wayland_hint("", ""));
+  EXPECT_FALSE(wayland_hint("", "x11"));
+  EXPECT_TRUE(wayland_hint("wayland-0", ""));
+  EXPECT_TRUE(wayland_hint("", "wayland"));
+  const auto line = *wayland_hint("wayland-0", "wayland");
+  EXPECT_NE(line.find("inkveil --toggle"), std::string::npos);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+class RemoteActions : public StartedApp {};
+
+TEST_F(RemoteActions, EachActionChangesWhatItShould) {
+  ASSERT_TRUE(overlay.visible_);
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, false));
+  EXPECT_FALSE(overlay.visible_);
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, false));
+  EXPECT_TRUE(overlay.visible_);
+
+  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt}, false));
+  EXPECT_TRUE(app.state().cursor_highlight.enabled());
+  ASSERT_TRUE(app.perform({"toggle-disc", std::nullopt}, false));
+  EXPECT_TRUE(app.state().cursor_circle_highlight.enabled());
+  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt}, false));
+  EXPECT_FALSE(app.state().cursor_highlight.enabled());
+
+  ASSERT_TRUE(app.perform({"timer", 5}, false));
+  EXPECT_EQ(tray().title_, "05:00");
+  ASSERT_TRUE(app.perform({"timer-pause", std::nullopt}, false));
+  EXPECT_TRUE(app.state().tray.timer.paused);
+  ASSERT_TRUE(app.perform({"timer-reset", std::nullopt}, false));
+  EXPECT_FALSE(app.state().tray.timer.running);
+
+  take_events();
+  ASSERT_TRUE(app.perform({"shortcuts", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"settings", std::nullopt}, false));
+  EXPECT_EQ(take_events(),
+            (std::vector<std::string>{emitted("show-shortcuts"), emitted("show-settings")}));
+}
+
+TEST_F(RemoteActions, BadValuesFromTheBusAreRefusedAndChangeNothing) {
+  for (const std::optional<std::int32_t> minutes :
+       {std::optional<std::int32_t>{}, std::optional<std::int32_t>{0},
+        std::optional<std::int32_t>{-1}, std::optional<std::int32_t>{1000}}) {
+    const auto done = app.perform({"timer", minutes}, false);
+    ASSERT_FALSE(done);
+    EXPECT_NE(done.error().find("from 1 to 999"), std::string::npos);
+  }
+  EXPECT_FALSE(app.state().tray.timer.running);
+  EXPECT_FALSE(tray().title_);
+  EXPECT_EQ(app.perform({"nope", std::nullopt}, false), platform::fail("unknown action nope"));
+  EXPECT_EQ(app.perform({"timer-pause", std::nullopt}, false), platform::fail("No timer running"));
+}
+
+TEST_F(RemoteActions, AFreshStartForToggleShowsTheOverlayEvenWhenStartedMinimized) {
+  ASSERT_TRUE(overlay.hide());
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, true));
+  EXPECT_TRUE(overlay.visible_);
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, true));
+  EXPECT_TRUE(overlay.visible_);
+}
+
+TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
+  app.state().events.forget_window("main");
+  ASSERT_TRUE(app.perform({"settings", std::nullopt}, true));
+  EXPECT_TRUE(overlay.visible_);
+  EXPECT_EQ(take_events(), std::vector<std::string>{});
+
+  app.handle({"main", bridge::kListen, {{"event", "show-settings"}}},
+             [](const platform::Result<testing::json>&) {});
+  EXPECT_EQ(take_events(), std::vector<std::string>{emitted("show-settings")});
+}
+
+TEST_F(RemoteActions, QuitSavesThePageFirst) {
+  ASSERT_TRUE(app.perform({"quit", std::nullopt}, false));
+  EXPECT_EQ(desktop.quit_status_, std::nullopt) << "waits for the page to save";
+}
+
+}  // namespace
+}  // namespace inkveil

@@ -1,0 +1,227 @@
+import type { Chat, Page } from "./records";
+import type { StoredChats } from "./stored-chats";
+import {
+  workspaceMetadata,
+  type StoredFile,
+  type WorkspaceBackend,
+} from "./workspace-backend";
+
+export const RETRY_MS = 3000;
+
+export interface WriterHost {
+  /** The workspace as it is now; pages are written as they are when their turn comes. */
+  state(): StoredChats;
+  /** The page record's JSON text. */
+  pageText(page: Page): string;
+  /** Called when saving starts failing (with the reason) and when it works again (null). */
+  onError(reason: string | null): void;
+}
+
+function reasonOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function findPage(state: StoredChats, id: string) {
+  for (const chat of state.chats) {
+    const page = chat.pages.find((p) => p.id === id);
+    if (page) return { chat, page };
+  }
+  return undefined;
+}
+
+/**
+ * Writes what changed in the workspace, and only that, to the store: each
+ * changed page on its own, the list metadata when it changed, deletions, and
+ * image files not yet stored (before the pages that show them). Writes run one
+ * at a time in order. What fails stays marked and is tried again until it
+ * works; nothing is dropped meanwhile.
+ */
+export class StoreWriter {
+  private pendingImport: StoredChats | null = null;
+  private listDirty = false;
+  private readonly dirtyPages = new Set<string>();
+  private readonly deletedChats = new Set<string>();
+  private readonly deletedPages = new Set<string>();
+  private readonly pendingFiles = new Map<string, StoredFile>();
+  private readonly storedFiles = new Set<string>();
+  /** Pages the store has a row for. */
+  private readonly knownPages = new Set<string>();
+  private error: string | null = null;
+  private tail: Promise<unknown> = Promise.resolve();
+  private scheduled = false;
+  private retryTimer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(
+    private readonly backend: WorkspaceBackend,
+    private readonly host: WriterHost,
+    private readonly retryMs = RETRY_MS,
+  ) {}
+
+  get failing(): string | null {
+    return this.error;
+  }
+
+  /** The chats the store answered with at start: their pages have rows. */
+  loaded(chats: readonly Chat[]): void {
+    for (const chat of chats) {
+      for (const page of chat.pages) this.knownPages.add(page.id);
+    }
+  }
+
+  /** The one-time import of the page's own storage; written before anything else. */
+  importFirst(workspace: StoredChats): void {
+    this.pendingImport = workspace;
+    this.schedule();
+  }
+
+  pageChanged(id: string): void {
+    this.dirtyPages.add(id);
+    if (!this.knownPages.has(id)) this.listDirty = true;
+    this.schedule();
+  }
+
+  /** A page written only if the store has no row for it yet. */
+  pageSeen(id: string): void {
+    if (!this.knownPages.has(id)) this.pageChanged(id);
+  }
+
+  listChanged(): void {
+    this.listDirty = true;
+    this.schedule();
+  }
+
+  chatDeleted(chat: Chat): void {
+    for (const page of chat.pages) this.forgetPage(page.id);
+    this.deletedChats.add(chat.id);
+    this.listChanged();
+  }
+
+  pageDeleted(id: string): void {
+    this.forgetPage(id);
+    this.deletedPages.add(id);
+    this.listChanged();
+  }
+
+  hasFile(id: string): boolean {
+    return this.storedFiles.has(id) || this.pendingFiles.has(id);
+  }
+
+  /** A file already in the store (it came from there). */
+  fileStored(id: string): void {
+    this.storedFiles.add(id);
+  }
+
+  fileNeeded(file: StoredFile): void {
+    if (this.hasFile(file.id)) return;
+    this.pendingFiles.set(file.id, file);
+    this.schedule();
+  }
+
+  /** Reports a failure found outside a write (e.g. the store can only be read). */
+  fail(reason: string): void {
+    this.setError(reason);
+  }
+
+  /** Writes at the end of the current task, so that one action is one pass. */
+  schedule(): void {
+    if (this.scheduled) return;
+    this.scheduled = true;
+    queueMicrotask(() => {
+      if (this.scheduled) void this.flush();
+    });
+  }
+
+  /** Resolves once everything marked so far is written (true) or a write failed (false). */
+  flush(): Promise<boolean> {
+    // This pass covers whatever a scheduled one would have.
+    this.scheduled = false;
+    const run = this.tail.then(() => this.pass());
+    this.tail = run;
+    return run;
+  }
+
+  private get hasWork(): boolean {
+    return (
+      this.pendingImport !== null ||
+      this.listDirty ||
+      this.dirtyPages.size > 0 ||
+      this.deletedChats.size > 0 ||
+      this.deletedPages.size > 0 ||
+      this.pendingFiles.size > 0
+    );
+  }
+
+  private async pass(): Promise<boolean> {
+    if (!this.hasWork) return true;
+    clearTimeout(this.retryTimer);
+    this.retryTimer = undefined;
+    try {
+      while (this.hasWork) await this.writeAll();
+      this.setError(null);
+      return true;
+    } catch (error) {
+      this.setError(reasonOf(error));
+      this.retryTimer = setTimeout(() => {
+        this.retryTimer = undefined;
+        void this.flush();
+      }, this.retryMs);
+      return false;
+    }
+  }
+
+  private async writeAll(): Promise<void> {
+    const { backend } = this;
+    if (this.pendingImport) {
+      await backend.importWorkspace(this.pendingImport);
+      this.loaded(this.pendingImport.chats);
+      this.pendingImport = null;
+    }
+    for (const [id, file] of [...this.pendingFiles]) {
+      await backend.putFile(file);
+      this.pendingFiles.delete(id);
+      this.storedFiles.add(id);
+    }
+    if (this.listDirty) {
+      this.listDirty = false;
+      const state = this.host.state();
+      try {
+        await backend.saveChats(workspaceMetadata(state));
+      } catch (error) {
+        this.listDirty = true;
+        throw error;
+      }
+      this.loaded(state.chats);
+    }
+    for (const id of [...this.dirtyPages]) {
+      this.dirtyPages.delete(id);
+      const found = findPage(this.host.state(), id);
+      if (!found) continue;
+      try {
+        await backend.savePage(found.chat.id, this.host.pageText(found.page));
+      } catch (error) {
+        this.dirtyPages.add(id);
+        throw error;
+      }
+      this.knownPages.add(id);
+    }
+    for (const id of [...this.deletedPages]) {
+      await backend.deletePage(id);
+      this.deletedPages.delete(id);
+    }
+    for (const id of [...this.deletedChats]) {
+      await backend.deleteChat(id);
+      this.deletedChats.delete(id);
+    }
+  }
+
+  private forgetPage(id: string): void {
+    this.dirtyPages.delete(id);
+    this.knownPages.delete(id);
+  }
+
+  private setError(reason: string | null): void {
+    if (reason === this.error) return;
+    this.error = reason;
+    this.host.onError(reason);
+  }
+}

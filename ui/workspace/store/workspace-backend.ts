@@ -1,0 +1,97 @@
+import { invoke } from "../../bridge";
+import type { Chat } from "./records";
+import type { StoredChats } from "./stored-chats";
+
+/** An image file behind image elements, as the canvas hands it over. */
+export interface StoredFile {
+  id: string;
+  mimeType: string;
+  dataURL: string;
+  created: number;
+}
+
+export interface LoadedWorkspace extends StoredChats {
+  /** Whether the one-time import of the page's own storage has been done. */
+  imported: boolean;
+  /** A sentence to show once, or null. */
+  notice: string | null;
+  /** Why the store can only be read, or null. */
+  saveError: string | null;
+}
+
+export interface PageMetadata {
+  id: string;
+  title: string;
+  timestamp: number;
+  isPinned: boolean;
+}
+
+export interface ChatMetadata {
+  id: string;
+  title: string;
+  timestamp: number;
+  pages: PageMetadata[];
+}
+
+/** The chats list without the drawings: order, titles, pins, active ids. */
+export interface WorkspaceMetadata {
+  chats: ChatMetadata[];
+  activeChatId: string;
+  activePageId: string;
+}
+
+/** The app's workspace store; every call rejects with a readable reason. */
+export interface WorkspaceBackend {
+  loadWorkspace(): Promise<LoadedWorkspace>;
+  importWorkspace(workspace: StoredChats): Promise<void>;
+  saveChats(metadata: WorkspaceMetadata): Promise<void>;
+  /** `page` is the page record's JSON text. */
+  savePage(chatId: string, page: string): Promise<void>;
+  deleteChat(id: string): Promise<void>;
+  deletePage(id: string): Promise<void>;
+  putFile(file: StoredFile): Promise<void>;
+  getFiles(ids: string[]): Promise<StoredFile[]>;
+}
+
+export function workspaceMetadata(state: StoredChats): WorkspaceMetadata {
+  return {
+    chats: state.chats.map((chat: Chat) => ({
+      id: chat.id,
+      title: chat.title,
+      timestamp: chat.timestamp,
+      pages: chat.pages.map(({ id, title, timestamp, isPinned }) => ({
+        id,
+        title,
+        timestamp,
+        isPinned,
+      })),
+    })),
+    activeChatId: state.activeChatId,
+    activePageId: state.activePageId,
+  };
+}
+
+/** The store behind the native bridge. */
+export const nativeBackend: WorkspaceBackend = {
+  loadWorkspace: () => invoke<LoadedWorkspace>("load_workspace"),
+  importWorkspace: async (workspace) => {
+    await invoke("import_workspace", { ...workspace });
+  },
+  saveChats: async (metadata) => {
+    await invoke("save_chats", { ...metadata });
+  },
+  savePage: async (chatId, page) => {
+    await invoke("save_page", { chatId, page });
+  },
+  deleteChat: async (id) => {
+    await invoke("delete_chat", { id });
+  },
+  deletePage: async (id) => {
+    await invoke("delete_page", { id });
+  },
+  putFile: async (file) => {
+    await invoke("put_file", { ...file });
+  },
+  getFiles: async (ids) =>
+    (await invoke<{ files: StoredFile[] }>("get_files", { ids })).files,
+};

@@ -1,0 +1,20 @@
+import { useEffect } from "react";
+import type { CanvasHandle } from "./canvas/canvas-handle";
+import { AutosaveTimer } from "./store/autosave-timer";
+import type { ChatStore } from "./store/chat-store";
+
+/** Saves the shown page while the user draws on it. */
+export function useAutosave(
+  store: ChatStore,
+  canvas: CanvasHandle | null,
+): void {
+  useEffect(() => {
+    if (!canvas) return;
+    const timer = new AutosaveTimer(store.saveCurrentPage);
+    const stop = canvas.onSceneChange(() => timer.changed());
+    return () => {
+      stop();
+      timer.cancel();
+    };
+  }, [store, canvas]);
+}
