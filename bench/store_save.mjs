@@ -46,14 +46,18 @@ async function loop(app, reset) {
 // One save_page of a prepared page text: round-trip ms and the loop's worst stretch meanwhile.
 async function timedSave(app, pageVar) {
   await loop(app, true);
-  const ms = await app.eval("main", post("save_page", `{ chatId: "bench", page: window.${pageVar} }`));
+  const ms = await app.eval(
+    "main",
+    post("save_page", `{ chatId: "bench", page: window.${pageVar} }`),
+  );
   return { ms, ...(await loop(app, true)) };
 }
 
+// The page loads its workspace as it starts (and then renders it); this is one more load once
+// the pages exist, timed from the page: native read, bridge and the page's JSON included.
 async function firstLoad(dataHome) {
   const app = await App.start({ dataHome });
   try {
-    await skipTour(app);
     return await app.eval(
       "main",
       `const t0 = performance.now();
@@ -65,7 +69,8 @@ async function firstLoad(dataHome) {
   }
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => values.map((v) => v.toFixed(1)).join(" ");
 
 const app = await App.start();
@@ -75,14 +80,18 @@ try {
   dataHome = app.dataHome;
   app.ownsData = false;
   await app.eval("main", PAGE_MAKER);
-  await app.eval("main", `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`);
+  await app.eval(
+    "main",
+    `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`,
+  );
 
   await loop(app, true);
   await new Promise((r) => setTimeout(r, 1000));
   idle = await loop(app, true);
 
   empty = [];
-  for (let run = 0; run < RUNS; run++) empty.push(await timedSave(app, "__benchText"));
+  for (let run = 0; run < RUNS; run++)
+    empty.push(await timedSave(app, "__benchText"));
 
   // Ten more 5 MiB pages: a 50 MiB workspace, imported in one call.
   importMs = await app.eval(
@@ -96,20 +105,10 @@ try {
      return performance.now() - t0;`,
   );
   full = [];
-  for (let run = 0; run < RUNS; run++) full.push(await timedSave(app, "__benchText"));
+  for (let run = 0; run < RUNS; run++)
+    full.push(await timedSave(app, "__benchText"));
 } finally {
   await app.stop();
-}
-
-let loads;
-try {
-  const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
-  const loadEmpty = await firstLoad(emptyHome);
-  const loadFull = await firstLoad(dataHome);
-  rmSync(emptyHome, { recursive: true, force: true });
-  loads = { loadEmpty, loadFull };
-} finally {
-  rmSync(dataHome, { recursive: true, force: true });
 }
 
 const worst = Math.max(...empty.map((r) => r.busy), ...full.map((r) => r.busy));
@@ -125,8 +124,19 @@ console.log(
     `same time idle: ${idle.busy.toFixed(1)}; target ${TARGET_MS})`,
 );
 console.log(`store_import_50mib_ms ${importMs.toFixed(1)}`);
+let loads;
+try {
+  const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
+  const loadEmpty = await firstLoad(emptyHome);
+  const loadFull = await firstLoad(dataHome);
+  rmSync(emptyHome, { recursive: true, force: true });
+  loads = { loadEmpty, loadFull };
+} finally {
+  rmSync(dataHome, { recursive: true, force: true });
+}
+
 console.log(
-  `store_first_load_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
+  `store_load_after_start_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
     `(${loads.loadFull.pages} pages)`,
 );
 if (worst > TARGET_MS) process.exitCode = 1;
