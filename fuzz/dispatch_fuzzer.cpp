@@ -1,11 +1,13 @@
-// Feeds arbitrary page messages through the bridge: nothing may crash, every call answers.
+// Feeds arbitrary page messages through the real decoder and the bridge: nothing may crash,
+// every message is refused with a reason or answered.
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "shell/app_state.h"
 #include "shell/application.h"
+#include "shell/bridge/page_message.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 
@@ -24,16 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inkveil::Application app(desktop);
 
   const std::string sender = kSenders[data[0] % std::size(kSenders)];
-  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  // The GTK layer hands over {cmd, args} exactly like this.
-  const auto message = inkveil::bridge::json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return 0;
-  const auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) return 0;
-  const auto args = message.value("args", inkveil::bridge::json::object());
-
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The decoder the GTK layer uses; the claimed command is the one the size limit starts from.
+  const auto limit_of = [&app](std::string_view command) {
+    return app.message_size_limit(command);
+  };
+  const auto claimed = size % 3 == 0 ? std::string_view("save_page") : std::string_view{};
+  const auto call = inkveil::bridge::decode_page_message(text, claimed, sender, limit_of);
+  if (!call) {
+    if (call.error().empty()) __builtin_trap();
+    return 0;
+  }
   bool answered = false;
-  app.handle({sender, cmd->get<std::string>(), args},
+  app.handle(*call,
              [&](const inkveil::platform::Result<inkveil::bridge::json>&) { answered = true; });
   // Store commands answer from their worker, through the main loop.
   app.state().workspace->wait_idle();

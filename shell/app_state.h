@@ -4,6 +4,7 @@
 #include "highlights/highlight_state.h"
 #include "shell/bridge/dispatcher.h"
 #include "shell/bridge/events.h"
+#include "shell/settings.h"
 #include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_states.h"
@@ -12,7 +13,11 @@ namespace inkveil {
 
 struct AppState {
   explicit AppState(platform::Desktop& desktop)
-      : cursor_highlight(desktop, tray.menu), cursor_circle_highlight(desktop, tray.menu) {}
+      : settings(desktop),
+        cursor_highlight(desktop, tray.menu),
+        cursor_circle_highlight(desktop, tray.menu) {}
+
+  SettingsStore settings;
 
   bridge::Dispatcher commands;
   bridge::EventHub events;

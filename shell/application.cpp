@@ -46,7 +46,7 @@ platform::Status create_auxiliary_window(platform::Desktop& desktop,
 Application::Application(platform::Desktop& desktop, ErrorSink errors)
     : desktop_(desktop), errors_(std::move(errors)), state_(std::make_unique<AppState>(desktop)) {
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
-  add_shell_commands(state_->commands, desktop_);
+  add_shell_commands(state_->commands, desktop_, state_->settings);
   add_timer_commands(state_->commands, tray_context());
   state_->workspace = std::make_unique<store::StoreWorker>(
       std::make_unique<store::WorkspaceStore>(workspace_database(desktop_)),
@@ -68,7 +68,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
 Application::~Application() = default;
 
 platform::Status Application::start() {
-  if (load_settings(desktop_).start_minimized) {
+  if (state_->settings.current().start_minimized) {
     if (auto* overlay = desktop_.find_window(kMainLabel)) (void)overlay->hide();
   }
   if (auto made = create_auxiliary_window(desktop_, cursor_highlight_window_config(), true);
@@ -151,6 +151,10 @@ void Application::emit_pending_overlay_event() {
   if (!state_->events.has_listener(kMainLabel, *pending_overlay_event_)) return;
   const auto event = std::exchange(pending_overlay_event_, std::nullopt);
   state_->events.emit(desktop_, *event, nullptr);
+}
+
+std::size_t Application::message_size_limit(std::string_view command) const {
+  return state_->commands.size_limit(command);
 }
 
 void Application::page_reset(std::string_view label) { state_->events.forget_window(label); }

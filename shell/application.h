@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class Application {
 
   // The bridge's single entry: every page message lands here.
   void handle(const bridge::Call& call, const bridge::Reply& reply);
+  // The most bytes of message text the command takes, checked before its message is parsed.
+  [[nodiscard]] std::size_t message_size_limit(std::string_view command) const;
 
   // A window's page started loading a new document: its event subscriptions end.
   void page_reset(std::string_view label);

@@ -6,14 +6,29 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "shell/write_target.h"
 
 namespace inkveil {
 namespace {
 
 std::string errno_text(int error) { return std::strerror(error); }
+
+std::unexpected<std::string> write_error(const std::filesystem::path& path, int error) {
+  return platform::fail("cannot write " + path.string() + ": " + errno_text(error));
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
 
 // Closes the descriptor and removes the temporary file unless the rename happened.
 class TempFile {
@@ -40,15 +55,6 @@ class TempFile {
   bool committed_ = false;
 };
 
-// A symbolic link (a settings file kept with the user's dotfiles) is written through, not
-// replaced by a plain file.
-std::filesystem::path write_target(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const auto target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target;
-}
-
 // The file keeps its permissions when it is replaced; a new one is readable by all, like a
 // file made by an ordinary write under the usual umask.
 mode_t write_mode(const std::filesystem::path& path) {
@@ -63,36 +69,53 @@ mode_t write_mode(const std::filesystem::path& path) {
 
 platform::Status write_file_atomically(const std::filesystem::path& requested,
                                        std::string_view text) {
-  const auto path = write_target(requested);
+  const auto target = resolve_write_target(requested);
+  if (!target) return std::unexpected(target.error());
+  const auto& path = *target;
   std::string pattern = path.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return platform::fail(errno_text(errno));
+  if (fd < 0) return write_error(path, errno);
   TempFile temp(fd, pattern);
-  if (::fchmod(temp.fd(), write_mode(path)) != 0) return platform::fail(errno_text(errno));
+  if (::fchmod(temp.fd(), write_mode(path)) != 0) return write_error(path, errno);
 
   std::size_t written = 0;
   while (written < text.size()) {
     const auto n = ::write(temp.fd(), text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return platform::fail(errno_text(errno));
+      return write_error(path, errno);
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(temp.fd()) != 0) return platform::fail(errno_text(errno));
-  if (temp.close() != 0) return platform::fail(errno_text(errno));
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return platform::fail(errno_text(errno));
+  if (::fsync(temp.fd()) != 0) return write_error(path, errno);
+  if (temp.close() != 0) return write_error(path, errno);
+  if (::rename(temp.path().c_str(), path.c_str()) != 0) return write_error(path, errno);
   temp.commit();
   return {};
 }
 
-platform::Result<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return platform::fail(errno_text(errno));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return platform::fail("read error");
-  return buffer.str();
+platform::Result<std::string> read_file(const std::filesystem::path& path, std::size_t limit) {
+  // Non-blocking open: a FIFO put in the file's place must not hang the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return platform::fail(errno_text(errno));
+  const Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return platform::fail(errno_text(errno));
+  if (!S_ISREG(info.st_mode)) return platform::fail("not a regular file");
+  std::string text;
+  char buffer[16384];
+  while (true) {
+    const auto n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return platform::fail(errno_text(errno));
+    }
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > limit) {
+      return platform::fail("larger than " + std::to_string(limit) + " bytes");
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace inkveil

@@ -80,7 +80,7 @@ bool get_start_at_login(const platform::Desktop& desktop) {
       std::filesystem::file_size(path, error) > kMaxEntrySize || error) {
     return false;
   }
-  const auto text = read_file(path);
+  const auto text = read_file(path, kMaxEntrySize);
   if (!text) return false;
   std::size_t start = 0;
   while (start < text->size()) {

@@ -58,6 +58,8 @@ class Session {
                     const inkveil::bridge::Call& call,
                     const inkveil::bridge::Reply& reply) { app->handle(call, reply); },
         .reset = [app = application_.get()](std::string_view label) { app->page_reset(label); },
+        .size_limit = [app = application_.get()](
+                          std::string_view command) { return app->message_size_limit(command); },
     });
     if (auto started = application_->start(); !started) return started;
     if (auto hint = inkveil::wayland_hint(environment("WAYLAND_DISPLAY"),

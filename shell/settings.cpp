@@ -1,9 +1,17 @@
 #include "shell/settings.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "shell/atomic_file.h"
+#include "shell/bridge/printable.h"
+#include "shell/write_target.h"
 
 namespace inkveil {
 
@@ -47,26 +55,66 @@ std::string serialize_settings(const AppSettings& settings) {
   return json{{"start_minimized", settings.start_minimized}}.dump(2);
 }
 
+namespace {
+
+// The file's settings; an error when it is there but cannot be used, nullopt when it is absent.
+platform::Result<std::optional<AppSettings>> read_settings(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::optional<AppSettings>{};
+  auto text = read_file(path, kSettingsReadLimit);
+  if (!text) return platform::fail("settings: " + text.error());
+  auto parsed = parse_settings(*text);
+  if (!parsed) return std::unexpected(parsed.error());
+  return std::optional<AppSettings>{*parsed};
+}
+
+platform::Status keep_aside(const std::filesystem::path& file) {
+  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  for (const auto& suffix : {std::string(".unreadable"), ".unreadable-" + std::to_string(stamp)}) {
+    const auto aside = file.string() + suffix;
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  return platform::fail("the unreadable " + file.string() +
+                        " could not be kept aside: " + std::strerror(errno));
+}
+
+}  // namespace
+
 AppSettings load_settings(const platform::Desktop& desktop) {
   const auto path = settings_path(desktop);
   if (!path) return {};
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(*path, error)) return {};
-  const auto text = read_file(*path);
-  if (!text) return {};
-  return parse_settings(*text).value_or(AppSettings{});
+  const auto read = read_settings(*path);
+  if (!read || !*read) return {};
+  return **read;
 }
 
-bool get_start_minimized(const platform::Desktop& desktop) {
-  return load_settings(desktop).start_minimized;
-}
-
-platform::Status set_start_minimized(const platform::Desktop& desktop, bool enabled) {
-  auto settings = load_settings(desktop);
-  settings.start_minimized = enabled;
+platform::Status save_settings(const platform::Desktop& desktop, const AppSettings& settings) {
   const auto path = settings_path(desktop);
   if (!path) return platform::fail(path.error());
-  return write_file_atomically(*path, serialize_settings(settings));
+  const auto target = resolve_write_target(*path);
+  if (!target) return std::unexpected(target.error());
+  if (!read_settings(*target)) {
+    if (auto kept = keep_aside(*target); !kept) return kept;
+  }
+  return write_file_atomically(*target, serialize_settings(settings));
+}
+
+const AppSettings& SettingsStore::current() {
+  if (!cached_) cached_ = load_settings(desktop_);
+  return *cached_;
+}
+
+platform::Status SettingsStore::set_start_minimized(bool enabled) {
+  auto next = current();
+  next.start_minimized = enabled;
+  if (auto saved = save_settings(desktop_, next); !saved) return saved;
+  cached_ = next;
+  return {};
 }
 
 platform::Result<std::string> validate_hex_color(std::string_view text) {
@@ -75,7 +123,7 @@ platform::Result<std::string> validate_hex_color(std::string_view text) {
   };
   bool valid = text.size() == 7 && text.front() == '#';
   for (std::size_t i = 1; valid && i < text.size(); ++i) valid = is_hex(text[i]);
-  if (!valid) return platform::fail("Invalid hex color: " + std::string(text));
+  if (!valid) return platform::fail("Invalid hex color: " + bridge::printable(text));
   return std::string(text);
 }
 

@@ -14,7 +14,8 @@ using bridge::json;
 
 using bridge::null_or_error;
 
-void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop) {
+void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop,
+                        SettingsStore& settings) {
   dispatcher.add_sync("toggle_window_visibility", Access::any_window, [&desktop](const Call&) {
     return null_or_error(toggle_window_visibility(desktop));
   });
@@ -34,15 +35,15 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                       });
 
   dispatcher.add_sync("get_start_minimized", Access::any_window,
-                      [&desktop](const Call&) -> platform::Result<json> {
-                        return json(get_start_minimized(desktop));
+                      [&settings](const Call&) -> platform::Result<json> {
+                        return json(settings.current().start_minimized);
                       });
 
   dispatcher.add_sync("set_start_minimized", Access::any_window,
-                      [&desktop](const Call& call) -> platform::Result<json> {
+                      [&settings](const Call& call) -> platform::Result<json> {
                         const auto enabled = Args(call.name, call.args).boolean("enabled");
                         if (!enabled) return std::unexpected(enabled.error());
-                        return null_or_error(set_start_minimized(desktop, *enabled));
+                        return null_or_error(settings.set_start_minimized(*enabled));
                       });
 
   // Read from the entry itself each time, so a change made outside the app shows.

@@ -3,9 +3,11 @@
 
 #include "platform/shell.h"
 #include "shell/bridge/dispatcher.h"
+#include "shell/settings.h"
 
 namespace inkveil {
 
-void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop);
+void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop,
+                        SettingsStore& settings);
 
 }  // namespace inkveil

@@ -127,27 +127,31 @@ void reject(StoreWorker& worker, const Reply& reply, std::string error) {
 
 }  // namespace
 
+// The commands that carry drawings and images take large messages; the rest small ones.
 void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker) {
+  using bridge::MessageSize;
   dispatcher.add("load_workspace", Access::main_only, [&worker](const Call&, const Reply& reply) {
     submit(worker, reply, [](WorkspaceStore& store) { return store.load(); });
   });
 
-  dispatcher.add("import_workspace", Access::main_only,
-                 [&worker](const Call& call, const Reply& reply) {
-                   const Args args(call.name, call.args);
-                   if (const auto chats = args.array("chats"); !chats) {
-                     return reject(worker, reply, chats.error());
-                   }
-                   // Checked in depth on the worker: the list may hold every drawing there is.
-                   submit(worker, reply,
-                          [name = call.name,
-                           arguments = call.args](WorkspaceStore& store) -> StoreWorker::Answer {
-                            std::vector<std::string> records;
-                            auto list = chat_list(name, arguments, &records);
-                            if (!list) return std::unexpected(list.error());
-                            return null_or_error(store.import_workspace(*list, records));
-                          });
-                 });
+  dispatcher.add(
+      "import_workspace", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        if (const auto chats = args.array("chats"); !chats) {
+          return reject(worker, reply, chats.error());
+        }
+        // Checked in depth on the worker: the list may hold every drawing there is.
+        submit(worker, reply,
+               [name = call.name,
+                arguments = call.args](WorkspaceStore& store) -> StoreWorker::Answer {
+                 std::vector<std::string> records;
+                 auto list = chat_list(name, arguments, &records);
+                 if (!list) return std::unexpected(list.error());
+                 return null_or_error(store.import_workspace(*list, records));
+               });
+      },
+      MessageSize::large);
 
   dispatcher.add("save_chats", Access::main_only, [&worker](const Call& call, const Reply& reply) {
     auto list = chat_list(call.name, call.args, nullptr);
@@ -157,18 +161,21 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
     });
   });
 
-  dispatcher.add("save_page", Access::main_only, [&worker](const Call& call, const Reply& reply) {
-    const Args args(call.name, call.args);
-    auto chat_id = args.string("chatId");
-    if (!chat_id) return reject(worker, reply, chat_id.error());
-    auto page = args.string("page");
-    if (!page) return reject(worker, reply, page.error());
-    // Parsed and checked on the worker: a large page must not hold up the main loop.
-    submit(worker, reply,
-           [chat_id = std::move(*chat_id), page = std::move(*page)](WorkspaceStore& store) {
-             return null_or_error(store.save_page(chat_id, page));
-           });
-  });
+  dispatcher.add(
+      "save_page", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        auto chat_id = args.string("chatId");
+        if (!chat_id) return reject(worker, reply, chat_id.error());
+        auto page = args.string("page");
+        if (!page) return reject(worker, reply, page.error());
+        // Parsed and checked on the worker: a large page must not hold up the main loop.
+        submit(worker, reply,
+               [chat_id = std::move(*chat_id), page = std::move(*page)](WorkspaceStore& store) {
+                 return null_or_error(store.save_page(chat_id, page));
+               });
+      },
+      MessageSize::large);
 
   for (const char* name : {"delete_chat", "delete_page"}) {
     const bool chat = std::string_view(name) == "delete_chat";
@@ -181,22 +188,25 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
     });
   }
 
-  dispatcher.add("put_file", Access::main_only, [&worker](const Call& call, const Reply& reply) {
-    const Args args(call.name, call.args);
-    store::ImageFile file;
-    auto id = args.string("id");
-    if (!id) return reject(worker, reply, id.error());
-    auto mime_type = args.string("mimeType");
-    if (!mime_type) return reject(worker, reply, mime_type.error());
-    auto data_url = args.string("dataURL");
-    if (!data_url) return reject(worker, reply, data_url.error());
-    auto created = timestamp(args, call.args, "created");
-    if (!created) return reject(worker, reply, created.error());
-    file = {std::move(*id), std::move(*mime_type), std::move(*data_url), std::move(*created)};
-    submit(worker, reply, [file = std::move(file)](WorkspaceStore& store) {
-      return null_or_error(store.put_file(file));
-    });
-  });
+  dispatcher.add(
+      "put_file", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        store::ImageFile file;
+        auto id = args.string("id");
+        if (!id) return reject(worker, reply, id.error());
+        auto mime_type = args.string("mimeType");
+        if (!mime_type) return reject(worker, reply, mime_type.error());
+        auto data_url = args.string("dataURL");
+        if (!data_url) return reject(worker, reply, data_url.error());
+        auto created = timestamp(args, call.args, "created");
+        if (!created) return reject(worker, reply, created.error());
+        file = {std::move(*id), std::move(*mime_type), std::move(*data_url), std::move(*created)};
+        submit(worker, reply, [file = std::move(file)](WorkspaceStore& store) {
+          return null_or_error(store.put_file(file));
+        });
+      },
+      MessageSize::large);
 
   dispatcher.add("get_files", Access::main_only, [&worker](const Call& call, const Reply& reply) {
     auto ids = Args(call.name, call.args).strings("ids");

@@ -25,6 +25,10 @@ void update_timer_menu_state(const TimerState& timer, const TimerMenuItems& item
 platform::Status start_timer(TimerState& timer, const TimerMenuItems& items, TrayHandleState& tray,
                              std::int64_t seconds) {
   if (seconds <= 0) return platform::fail(kDurationMustBePositive);
+  if (seconds > kMaxTimerSeconds) {
+    return platform::fail("Invalid duration: " + std::to_string(seconds) + " seconds (at most " +
+                          std::to_string(kMaxTimerSeconds) + ")");
+  }
   timer = {.remaining_secs = seconds, .running = true, .paused = false};
   if (tray.tray) (void)tray.tray->set_title(format_timer_title(seconds));
   update_timer_menu_state(timer, items, tray);

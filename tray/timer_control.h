@@ -11,6 +11,8 @@
 namespace inkveil {
 
 inline constexpr const char* kDurationMustBePositive = "Duration must be positive";
+// The longest countdown: 5999:59, the most the MM:SS title shows.
+inline constexpr std::int64_t kMaxTimerSeconds = 359'999;
 inline constexpr const char* kNoTimerRunning = "No timer running";
 
 // Brings the three timer controls, and the title when idle, in line with the state.

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
@@ -27,9 +28,11 @@ class PageBridge {
                              WebKitScriptMessageReply* reply, gpointer self);
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) const;
 
+  class Queue;
+
   std::string label_;
-  const PageHandlers& handlers_;
   GObjectPtr<WebKitUserContentManager> manager_;
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace inkveil::gtk

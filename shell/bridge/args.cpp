@@ -39,10 +39,11 @@ platform::Result<std::int64_t> Args::integer(std::string_view key) const {
   if (value->is_number_float()) {
     // 1e3 arrives as a float; it is still a whole number.
     const double d = value->get<double>();
-    if (std::isfinite(d) && std::trunc(d) == d && d >= -9.2e18 && d <= 9.2e18) {
-      return static_cast<std::int64_t>(d);
+    if (!std::isfinite(d) || std::trunc(d) != d) {
+      return reject(key, "expected an integer, got a fraction");
     }
-    return reject(key, "expected an integer, got a fraction");
+    if (d < -9.2e18 || d > 9.2e18) return reject(key, "integer out of range");
+    return static_cast<std::int64_t>(d);
   }
   return reject(key, "expected an integer");
 }

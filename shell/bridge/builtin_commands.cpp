@@ -86,8 +86,8 @@ void add_builtin_commands(Dispatcher& dispatcher, platform::Desktop& desktop, Ev
                         if (with->has_value()) {
                           return platform::fail("opening with a named program is not allowed");
                         }
-                        if (!is_openable_url(*url)) {
-                          return platform::fail("not allowed to open url " + *url);
+                        if (auto allowed = check_openable_url(*url); !allowed) {
+                          return std::unexpected(allowed.error());
                         }
                         auto opened = desktop.open_url(*url);
                         if (!opened) return std::unexpected(opened.error());

@@ -1,6 +1,7 @@
 #include "shell/bridge/dispatcher.h"
 
 #include "shell/app_context.h"
+#include "shell/bridge/printable.h"
 #include "shell/windows.h"
 
 namespace inkveil::bridge {
@@ -17,31 +18,39 @@ bool allowed(Access access, std::string_view sender) {
   return false;
 }
 
-void Dispatcher::add(std::string name, Access access, Handler handler) {
-  commands_.insert_or_assign(std::move(name), Entry{access, std::move(handler)});
+void Dispatcher::add(std::string name, Access access, Handler handler, MessageSize size) {
+  commands_.insert_or_assign(std::move(name), Entry{access, std::move(handler), size});
 }
 
-void Dispatcher::add_sync(std::string name, Access access, SyncHandler handler) {
-  add(std::move(name), access,
+void Dispatcher::add_sync(std::string name, Access access, SyncHandler handler, MessageSize size) {
+  add(
+      std::move(name), access,
       [handler = std::move(handler)](const Call& call, const Reply& reply) {
         reply(handler(call));
-      });
+      },
+      size);
 }
 
 void Dispatcher::dispatch(const Call& call, const Reply& reply) const {
   const auto it = commands_.find(call.name);
   if (it == commands_.end()) {
-    reply(platform::fail("command " + call.name + " not found"));
+    reply(platform::fail("command " + printable(call.name) + " not found"));
     return;
   }
   if (!allowed(it->second.access, call.sender)) {
-    reply(
-        platform::fail("command " + call.name + " not allowed from window '" + call.sender + "'"));
+    reply(platform::fail("command " + printable(call.name) + " not allowed from window '" +
+                         printable(call.sender) + "'"));
     return;
   }
   it->second.handler(call, reply);
 }
 
 bool Dispatcher::has(std::string_view name) const { return commands_.contains(name); }
+
+std::size_t Dispatcher::size_limit(std::string_view name) const {
+  const auto it = commands_.find(name);
+  const bool large = it != commands_.end() && it->second.size == MessageSize::large;
+  return large ? kLargeMessageBytes : kSmallMessageBytes;
+}
 
 }  // namespace inkveil::bridge

@@ -1,6 +1,7 @@
 // The command table: name → handler, with the windows allowed to call it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,23 +19,33 @@ enum class Access {
 
 bool allowed(Access access, std::string_view sender);
 
+// How much message text a command takes. Only commands that carry drawings and images are large.
+enum class MessageSize { small, large };
+inline constexpr std::size_t kSmallMessageBytes = 1024 * 1024;
+inline constexpr std::size_t kLargeMessageBytes = 64 * 1024 * 1024;
+
 class Dispatcher {
  public:
   using Handler = std::function<void(const Call&, const Reply&)>;
   using SyncHandler = std::function<platform::Result<json>(const Call&)>;
 
-  void add(std::string name, Access access, Handler handler);
-  void add_sync(std::string name, Access access, SyncHandler handler);
+  void add(std::string name, Access access, Handler handler, MessageSize size = MessageSize::small);
+  void add_sync(std::string name, Access access, SyncHandler handler,
+                MessageSize size = MessageSize::small);
 
   // Unknown names and forbidden senders are rejected before any handler runs.
   void dispatch(const Call& call, const Reply& reply) const;
 
   [[nodiscard]] bool has(std::string_view name) const;
 
+  // The most bytes of message text the command takes; an unknown name gets the small limit.
+  [[nodiscard]] std::size_t size_limit(std::string_view name) const;
+
  private:
   struct Entry {
     Access access;
     Handler handler;
+    MessageSize size;
   };
   std::map<std::string, Entry, std::less<>> commands_;
 };

@@ -4,6 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/bridge/builtin_commands.h"
+#include "shell/bridge/printable.h"
 #include "shell/bridge/url_policy.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
@@ -125,7 +126,8 @@ TEST_F(Bridge, BuiltInCommandsFollowThePermissionTable) {
 TEST_F(Bridge, DialogsAnswerLaterWithTheUsersChoice) {
   std::vector<platform::Result<json>> answers;
   const auto collect = [&](platform::Result<json> r) { answers.push_back(std::move(r)); };
-  app.handle({"main", bridge::kConfirm,
+  app.handle({"main",
+              bridge::kConfirm,
               {{"message", "This will clear the whole canvas. Are you sure?"},
                {"title", "Clear canvas"},
                {"kind", "warning"},
@@ -155,23 +157,107 @@ TEST_F(Bridge, DialogsAnswerLaterWithTheUsersChoice) {
   EXPECT_TRUE(desktop.dialogs_.size() == 2u) << "bad requests open no dialog";
 }
 
-TEST(UrlPolicy, OpensOnlyMailTelAndWebUrls) {
-  for (const char* ok : {"https://example.org/download", "http://example.org", "HTTPS://x.y/",
-                         "mailto:someone@example.org", "tel:+441234"}) {
-    EXPECT_TRUE(bridge::is_openable_url(ok)) << ok;
+TEST(UrlPolicy, OpensOnlyPlainMailTelAndWebLinks) {
+  for (const char* ok :
+       {"https://example.org/download", "http://example.org", "HTTPS://x.y/",
+        "https://example.org/a%20b?q=%C3%A9#top", "https://example.org/search?q=a@b",
+        "mailto:someone@example.org", "mailto:a@b.c?subject=Hi%20there&body=x&cc=c@d.e&BCC=f@g.h",
+        "mailto:?to=a@b.c", "mailto:a@b.c?", "tel:+441234", "https://example.org/%FF"}) {
+    EXPECT_TRUE(bridge::check_openable_url(ok)) << ok;
   }
-  for (const char* bad :
-       {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "ftp://example.org",
-        "https:", "https:///etc/passwd", "http:example.org", "", "example.org",
-        "https://example.org/a b", "https://example.org/\n", "mailto:", "smb://host/share",
-        "x-scheme-handler:https://a"}) {
-    EXPECT_FALSE(bridge::is_openable_url(bad)) << bad;
+  struct Case {
+    std::string url;
+    const char* reason;
+  };
+  const Case refused[] = {
+      {"file:///etc/passwd", "only mailto:, tel:, http: and https: links open"},
+      {"javascript:alert(1)", "only mailto:"},
+      {"data:text/html,x", "only mailto:"},
+      {"ftp://example.org", "only mailto:"},
+      {"smb://host/share", "only mailto:"},
+      {"x-scheme-handler:https://a", "only mailto:"},
+      {"example.org", "only mailto:"},
+      {"", "it is empty"},
+      {"https:", "it names no host"},
+      {"https:///etc/passwd", "it names no host"},
+      {"http:example.org", "it names no host"},
+      {"mailto:", "it names no address"},
+      {"tel:", "it names no number"},
+      {"http://user:secret@host/", "it carries user info"},
+      {"https://good.example@evil.example/", "it carries user info"},
+      {"https://evil.example\\@good.example/", "it carries user info"},
+      {"https://evil.example\\.good.example/", "its host is malformed"},
+      {"https://example.org/a b", "it contains whitespace"},
+      {"https://example.org/\n", "it contains a control character"},
+      {std::string("https://example.org/\0x", 22), "it contains a control character"},
+      {"https://example.org/%0d%0aSet-Cookie:x",
+       "it contains a control character (percent-encoded)"},
+      {"mailto:a@b.c?body=%00", "it contains a control character (percent-encoded)"},
+      {"https://example.org/%C2%85", "it contains a control character (percent-encoded)"},
+      {"https://example.org/\u202Egpj.exe", "it contains a bidirectional formatting character"},
+      {"https://example.org/%E2%80%AEgpj.exe", "bidirectional formatting character (percent"},
+      {"https://example.org/%e2%81%a6x", "bidirectional formatting character (percent"},
+      {"https://example.org/\xff", "it is not valid UTF-8"},
+      {"mailto:?attach=/root/.ssh/id_rsa", "its query names \"attach\""},
+      {"mailto:a@b.c?subject=x&Attachment=a", "its query names \"attachment\""},
+      {"mailto:a@b.c?%61ttach=a", "its query names \"attach\""},
+      {"mailto:a@b.c?body=x&from=me", "(only subject, body, cc, bcc, to)"},
+  };
+  for (const auto& c : refused) {
+    const auto answer = bridge::check_openable_url(c.url);
+    ASSERT_FALSE(answer) << c.url;
+    EXPECT_NE(answer.error().find(c.reason), std::string::npos) << answer.error();
+    EXPECT_TRUE(answer.error().starts_with("not allowed to open url ")) << answer.error();
+    EXPECT_EQ(answer.error().find('\0'), std::string::npos) << "quoted, never cut";
+  }
+}
+
+TEST_F(Bridge, ErrorsQuoteReceivedTextWithHiddenCharactersEscaped) {
+  using namespace std::string_literals;
+  desktop.add_window(cursor_highlight_window_config());
+  struct Case {
+    std::string name;
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"set_cursor_highlight_color",
+       {{"color", "#ff00\0ff"s}},
+       "Invalid hex color: #ff00\\u0000ff"},
+      {"set_cursor_highlight_color",
+       {{"color", "#ff\u202E0000"}},
+       "Invalid hex color: #ff\\u202e0000"},
+      {"no\0such"s, json::object(), "command no\\u0000such not found"},
+      {"x\n\x1b[2J", json::object(), "command x\\u000a\\u001b[2J not found"},
+      {bridge::kOpen,
+       {{"url", "tel:1\0"s}},
+       "not allowed to open url tel:1\\u0000: it contains a control character"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = call(c.name, c.args);
+    ASSERT_FALSE(answer) << c.error;
+    EXPECT_EQ(answer.error(), c.error);
+  }
+  EXPECT_EQ(bridge::printable("a\x7f\xc2\x9f\xe2\x80\x8f\xff\xc0\x80 ok é"),
+            "a\\u007f\\u009f\\u200f\\xff\\xc0\\x80 ok é");
+}
+
+TEST_F(Bridge, OnlyCommandsCarryingDrawingsTakeLargeMessages) {
+  for (const char* large : {"import_workspace", "save_page", "put_file"}) {
+    EXPECT_EQ(app.message_size_limit(large), bridge::kLargeMessageBytes) << large;
+  }
+  for (const char* small : {"load_workspace", "save_chats", "get_files", "start_timer",
+                            "shell:dialog.confirm", "no_such_command", ""}) {
+    EXPECT_EQ(app.message_size_limit(small), bridge::kSmallMessageBytes) << small;
   }
 }
 
 TEST_F(Bridge, OpenerRefusesOtherSchemesAndNamedPrograms) {
   EXPECT_FALSE(call(bridge::kOpen, {{"url", "file:///etc/passwd"}}));
   EXPECT_FALSE(call(bridge::kOpen, {{"url", "javascript:alert(1)"}}));
+  EXPECT_EQ(call(bridge::kOpen, {{"url", "mailto:?attach=/root/.ssh/id_rsa"}}).error(),
+            "not allowed to open url mailto:?attach=/root/.ssh/id_rsa: its query names \"attach\" "
+            "(only subject, body, cc, bcc, to)");
   EXPECT_FALSE(call(bridge::kOpen, {{"url", "https://example.org"}, {"with", "/bin/sh"}}));
   EXPECT_TRUE(call(bridge::kOpen, {{"url", "mailto:a@b.c"}, {"with", nullptr}}));
   EXPECT_EQ(desktop.opened_urls_, std::vector<std::string>{"mailto:a@b.c"});
@@ -199,8 +285,8 @@ TEST_F(Bridge, EventsReachSubscribedWindowsOnlyUntilTheyLeave) {
   events.emit(desktop, "timer-toast-show", nullptr);
   EXPECT_EQ(toast.scripts_.size(), 2u);
 
-  EXPECT_TRUE(call(bridge::kUnlisten, {{"event", "timer-toast-show"}, {"id", *toast_id}},
-                   "timer-toast"));
+  EXPECT_TRUE(
+      call(bridge::kUnlisten, {{"event", "timer-toast-show"}, {"id", *toast_id}}, "timer-toast"));
   events.emit(desktop, "timer-toast-show", nullptr);
   EXPECT_EQ(toast.scripts_.size(), 2u);
 

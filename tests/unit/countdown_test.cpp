@@ -63,7 +63,13 @@ TEST_F(Countdown, CommandsReportTheirErrorsAndChangeNothing) {
   EXPECT_TRUE(call("reset_timer")) << "reset while idle succeeds";
   EXPECT_EQ(call("start_timer", {{"seconds", 0}}).error(), "Duration must be positive");
   EXPECT_EQ(call("start_timer", {{"seconds", -5}}).error(), "Duration must be positive");
-  for (const json& args : {json{{"seconds", 1.5}}, json{{"seconds", "60"}}, json::object()}) {
+  EXPECT_EQ(call("start_timer", {{"seconds", 360000}}).error(),
+            "Invalid duration: 360000 seconds (at most 359999)");
+  EXPECT_EQ(call("start_timer", {{"seconds", 1e15}}).error(),
+            "Invalid duration: 1000000000000000 seconds (at most 359999)");
+  for (const json& args :
+       {json{{"seconds", 1.5}}, json{{"seconds", "60"}}, json{{"seconds", 1e300}},
+        json{{"seconds", 18446744073709551615u}}, json::object()}) {
     const auto answer = call("start_timer", args);
     ASSERT_FALSE(answer) << args;
     EXPECT_NE(answer.error().find("invalid args"), std::string::npos) << answer.error();
@@ -75,6 +81,8 @@ TEST_F(Countdown, CommandsReportTheirErrorsAndChangeNothing) {
 
   ASSERT_TRUE(call("start_timer", {{"seconds", 6000}}));
   EXPECT_EQ(tray().title_, "100:00");
+  ASSERT_TRUE(call("start_timer", {{"seconds", 359999}}));
+  EXPECT_EQ(tray().title_, "5999:59") << "the longest countdown";
   ASSERT_TRUE(call("start_timer", {{"seconds", 300}}));
   EXPECT_EQ(tray().title_, "05:00") << "a new start replaces the countdown";
   desktop.advance(2s);

@@ -1,8 +1,15 @@
 #include "shell/settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "shell/atomic_file.h"
 #include "tests/fake/fake_desktop.h"
@@ -17,7 +24,15 @@ void write(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string slurp(const std::filesystem::path& path) { return read_file(path).value(); }
+std::string slurp(const std::filesystem::path& path) { return read_file(path, 1 << 30).value(); }
+
+bool get_start_minimized(const FakeDesktop& desktop) {
+  return load_settings(desktop).start_minimized;
+}
+
+platform::Status set_start_minimized(const FakeDesktop& desktop, bool enabled) {
+  return save_settings(desktop, {.start_minimized = enabled});
+}
 
 TEST(SettingsParse, AcceptsOnlyWellFormedObjects) {
   struct Case {
@@ -127,6 +142,144 @@ TEST(SettingsFile, ReportsFolderFailuresAndKeepsTheOldFile) {
   std::filesystem::create_directories(home.path() / "app" / "settings.json" / "inner");
   EXPECT_FALSE(set_start_minimized(desktop, true));
   EXPECT_TRUE(std::filesystem::is_directory(home.path() / "app" / "settings.json" / "inner"));
+}
+
+// What settings.json may be, and whether a write replaces it. Every case runs in a temp folder.
+TEST(SettingsFile, WritesOnlyRegularFilesOrNewOnes) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> make;  // makes folder/settings.json
+    const char* error;  // nullptr: written; else a part of the error
+  };
+  const auto link_to = [](const char* target) {
+    return [target](const std::filesystem::path& folder) {
+      std::filesystem::create_symlink(target, folder / "settings.json");
+    };
+  };
+  const Case cases[] = {
+      {"absent", [](const auto&) {}, nullptr},
+      {"regular", [](const auto& f) { write(f / "settings.json", "{}"); }, nullptr},
+      {"link to a regular file",
+       [](const auto& f) {
+         write(f / "elsewhere.json", "{}");
+         std::filesystem::create_symlink("elsewhere.json", f / "settings.json");
+       },
+       nullptr},
+      {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo((f / "settings.json").c_str(), 0600), 0); },
+       "it is a FIFO"},
+      {"link to a FIFO",
+       [](const auto& f) {
+         ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0);
+         std::filesystem::create_symlink("pipe", f / "settings.json");
+       },
+       "it links to a FIFO"},
+      {"folder", [](const auto& f) { std::filesystem::create_directory(f / "settings.json"); },
+       "it is a folder"},
+      {"link to a folder",
+       [](const auto& f) {
+         std::filesystem::create_directory(f / "sub");
+         std::filesystem::create_symlink("sub", f / "settings.json");
+       },
+       "it links to a folder"},
+      {"dangling link", link_to("missing.json"), "it is a link to a missing file"},
+      {"link into a missing folder", link_to("no/such/folder.json"),
+       "it is a link to a missing file"},
+      {"socket",
+       [](const auto& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const auto path = (f / "settings.json").string();
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "it is a socket"},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    const auto folder = home.path() / "app";
+    std::filesystem::create_directories(folder);
+    c.make(folder);
+    const auto before = std::filesystem::symlink_status(folder / "settings.json").type();
+    FakeDesktop desktop(folder);
+    EXPECT_FALSE(get_start_minimized(desktop)) << c.name;
+
+    const auto written = set_start_minimized(desktop, true);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(written) << c.name << ": " << written.error();
+      EXPECT_TRUE(get_start_minimized(desktop)) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_THAT(written.error(), testing::HasSubstr(c.error)) << c.name;
+    EXPECT_THAT(written.error(), testing::HasSubstr((folder / "settings.json").string())) << c.name;
+    EXPECT_EQ(std::filesystem::symlink_status(folder / "settings.json").type(), before) << c.name;
+    // Nothing was created beside it: no temporary, no file at a link's far end.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      EXPECT_FALSE(entry.is_regular_file()) << c.name << ": " << entry.path();
+    }
+  }
+}
+
+TEST(SettingsFile, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"over the read limit",
+       "{\"start_minimized\": true" + std::string(kSettingsReadLimit, ' ') + "}"},
+      {"broken", "{\"start_minimized\": tr"},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    FakeDesktop desktop(home.path());
+    write(home.path() / "settings.json", c.text);
+    EXPECT_FALSE(get_start_minimized(desktop)) << c.name << ": unreadable means the defaults";
+    EXPECT_EQ(slurp(home.path() / "settings.json"), c.text) << "reading leaves it alone";
+
+    ASSERT_TRUE(set_start_minimized(desktop, true)) << c.name;
+    EXPECT_EQ(slurp(home.path() / "settings.json.unreadable"), c.text) << c.name;
+    EXPECT_TRUE(get_start_minimized(desktop)) << c.name;
+
+    // An earlier copy kept aside is not overwritten.
+    write(home.path() / "settings.json", c.text + "x");
+    ASSERT_TRUE(set_start_minimized(desktop, false)) << c.name;
+    EXPECT_EQ(slurp(home.path() / "settings.json.unreadable"), c.text) << c.name;
+    int stamped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+      if (entry.path().filename().string().starts_with("settings.json.unreadable-")) {
+        EXPECT_EQ(slurp(entry.path()), c.text + "x") << c.name;
+        ++stamped;
+      }
+    }
+    EXPECT_EQ(stamped, 1) << c.name;
+  }
+}
+
+TEST(SettingsStore, ReadsTheFileOnceAndFollowsItsOwnWrites) {
+  TempDir home;
+  FakeDesktop desktop(home.path());
+  write(home.path() / "settings.json", "{\"start_minimized\": true}");
+  SettingsStore store(desktop);
+  EXPECT_TRUE(store.current().start_minimized);
+
+  // Later reads come from memory, whatever happens to the file meanwhile.
+  std::filesystem::remove(home.path() / "settings.json");
+  ASSERT_EQ(::mkfifo((home.path() / "settings.json").c_str(), 0600), 0);
+  EXPECT_TRUE(store.current().start_minimized);
+
+  const auto refused = store.set_start_minimized(false);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error(), testing::HasSubstr("it is a FIFO"));
+  EXPECT_TRUE(store.current().start_minimized) << "a failed write changes nothing";
+
+  std::filesystem::remove(home.path() / "settings.json");
+  ASSERT_TRUE(store.set_start_minimized(false));
+  EXPECT_FALSE(store.current().start_minimized);
+  EXPECT_EQ(slurp(home.path() / "settings.json"), "{\n  \"start_minimized\": false\n}");
 }
 
 TEST(HexColor, AcceptsExactlyHashAndSixHexDigits) {

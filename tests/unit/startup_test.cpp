@@ -46,7 +46,7 @@ TEST(Startup, CreatesTheThreeHiddenWindowsInOrder) {
 TEST(Startup, StartMinimizedHidesTheOverlayAndFailuresToHideAreIgnored) {
   fake::TempDir home;
   FakeDesktop desktop(home.path());
-  ASSERT_TRUE(set_start_minimized(desktop, true));
+  ASSERT_TRUE(save_settings(desktop, {.start_minimized = true}));
   auto& overlay = desktop.add_window(main_window_config());
   ASSERT_TRUE(Application(desktop).start());
   EXPECT_FALSE(overlay.visible_);

@@ -5,6 +5,8 @@ import {
   Excalidraw,
   convertToExcalidrawElements,
   getSceneVersion,
+  restoreAppState,
+  restoreElements,
   viewportCoordsToSceneCoords,
 } from "@excalidraw/excalidraw";
 import type {
@@ -17,6 +19,7 @@ import { useCallback, useMemo } from "react";
 import type { Page } from "../store/records";
 import type { CanvasHandle } from "./canvas-handle";
 import { initialScene } from "./page-scene";
+import { droppedElementsNote, readableElements } from "./readable-elements";
 
 const CANVAS_ACTIONS = {
   changeViewBackgroundColor: false,
@@ -30,6 +33,8 @@ const CANVAS_ACTIONS = {
 
 type KitSceneUpdate = Parameters<ExcalidrawImperativeAPI["updateScene"]>[0];
 type KitSkeletons = Parameters<typeof convertToExcalidrawElements>[0];
+type KitElements = Parameters<typeof restoreElements>[0];
+type KitAppState = Parameters<typeof restoreAppState>[0];
 
 const UI_OPTIONS = { canvasActions: CANVAS_ACTIONS };
 
@@ -63,8 +68,35 @@ interface CanvasHostProps {
   onCanvas: (canvas: CanvasHandle) => void;
 }
 
+// The kit restores initialData asynchronously and, when that throws, stays on
+// its loading screen for good; the same restore run first tells in time.
+function sceneProblem(scene: ReturnType<typeof initialScene>): string | null {
+  try {
+    restoreElements(scene.elements as unknown as KitElements, null);
+    restoreAppState(scene.appState as unknown as KitAppState, null);
+    return null;
+  } catch (error) {
+    return error instanceof Error ? error.message : String(error);
+  }
+}
+
 /** The whiteboard for one page; a new page id mounts a new canvas. */
 export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
+  // Read once per mount by the kit; later changes to the page record are not reloaded.
+  const loaded = useMemo(() => {
+    const scene = initialScene(page);
+    const { dropped } = readableElements(page.elements);
+    if (dropped > 0) {
+      console.warn(
+        `Page ${page.id}: ${dropped} unreadable elements were left out.`,
+      );
+    }
+    return {
+      initialData: scene as unknown as ExcalidrawInitialDataState,
+      dropped,
+      problem: sceneProblem(scene),
+    };
+  }, [page.id]);
   // The kit hands out its API before it applies initialData: a page loaded
   // into it any earlier would lose its own tool and colours to the mount
   // defaults, and a save could store the still-empty scene. Its first change
@@ -74,20 +106,30 @@ export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
       const stop = api.onChange(() => {
         stop();
         onCanvas(toCanvasHandle(api));
+        if (loaded.dropped > 0) {
+          api.setToast({
+            message: droppedElementsNote(loaded.dropped),
+            closable: true,
+            duration: 10000,
+          });
+        }
       });
     },
-    [onCanvas],
+    [onCanvas, loaded],
   );
-  // Read once per mount by the kit; later changes to the page record are not reloaded.
-  const initialData = useMemo(
-    () => initialScene(page) as unknown as ExcalidrawInitialDataState,
-    [page.id],
-  );
+  if (loaded.problem !== null) {
+    return (
+      <div className="canvas-error" role="alert" data-testid="canvas-error">
+        <p>This page cannot be shown.</p>
+        <p className="canvas-error-detail">{loaded.problem}</p>
+      </div>
+    );
+  }
   return (
     <Excalidraw
       key={page.id}
       excalidrawAPI={handleApi}
-      initialData={initialData}
+      initialData={loaded.initialData}
       UIOptions={UI_OPTIONS}
     />
   );

@@ -3,7 +3,7 @@ import { storedPage } from "../store/test-support";
 import { initialScene, pageScene } from "./page-scene";
 
 const saved = storedPage("p", {
-  elements: [{ id: "e" }],
+  elements: [{ id: "e", type: "freedraw" }],
   appState: {
     activeTool: { type: "rectangle", customType: null },
     currentItemStrokeColor: "#1971c2",
@@ -32,7 +32,7 @@ describe("page scenes", () => {
 
   it("load a saved page with its own tool, colours and view, but width 1 and clear", () => {
     expect(pageScene(saved)).toEqual({
-      elements: [{ id: "e" }],
+      elements: [{ id: "e", type: "freedraw" }],
       appState: {
         activeTool: { type: "rectangle", customType: null },
         currentItemStrokeColor: "#1971c2",
@@ -50,6 +50,20 @@ describe("page scenes", () => {
       for (const key of ["width", "height", "offsetLeft", "offsetTop"]) {
         expect(scene.appState).not.toHaveProperty(key);
       }
+    }
+  });
+
+  it("leave unreadable elements and a damaged app state out", () => {
+    const damaged = {
+      ...storedPage("d"),
+      elements: [null, 5, "x", { type: "freedraw" }],
+      appState: "broken" as unknown as Record<string, unknown>,
+    };
+    for (const scene of [initialScene(damaged), pageScene(damaged)]) {
+      expect(scene.elements).toEqual([{ type: "freedraw" }]);
+      expect(scene.appState).toMatchObject({
+        viewBackgroundColor: "transparent",
+      });
     }
   });
 });

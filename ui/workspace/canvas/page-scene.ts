@@ -1,5 +1,10 @@
 import type { Page } from "../store/records";
 import type { SceneUpdate } from "./canvas-handle";
+import { readableElements } from "./readable-elements";
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
 
 // Stored app states carry the size and position of the window they were last
 // shown in; applied to another window they misplace the canvas and its pointer
@@ -11,14 +16,14 @@ function pageAppState(page: Page): Record<string, unknown> {
     offsetLeft: _offsetLeft,
     offsetTop: _offsetTop,
     ...rest
-  } = page.appState;
+  } = isRecord(page.appState) ? page.appState : {};
   return rest;
 }
 
 /** What a new canvas mounts with: the page, and the red freehand pen unless it says otherwise later. */
 export function initialScene(page: Page) {
   return {
-    elements: page.elements,
+    elements: readableElements(page.elements).elements,
     appState: {
       ...pageAppState(page),
       zenModeEnabled: false,
@@ -33,7 +38,7 @@ export function initialScene(page: Page) {
 /** What is loaded into the canvas whenever the active page changes. */
 export function pageScene(page: Page): SceneUpdate {
   return {
-    elements: page.elements,
+    elements: readableElements(page.elements).elements,
     appState: {
       ...pageAppState(page),
       viewBackgroundColor: "transparent",
