@@ -1,8 +1,7 @@
 // The workspace store seen from the page: a 5 MiB page saved into an empty workspace and into a
 // 50 MiB one (bridge round trip, database commit included), how long the app's main loop is held
 // up meanwhile (target: 5 ms, not counting time waiting for a CPU; the wall clock beside it), the
-// one-time import of a 50 MiB workspace, and the start-up load of a 50 MiB workspace against an
-// empty one (first load_workspace of a fresh process, as the page does at start).
+// ten saves that fill a 50 MiB workspace, and a load of a 50 MiB workspace against an empty one.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -93,16 +92,19 @@ try {
   for (let run = 0; run < RUNS; run++)
     empty.push(await timedSave(app, "__benchText"));
 
-  // Ten more 5 MiB pages: a 50 MiB workspace, imported in one call.
+  // Ten more 5 MiB pages make a 50 MiB workspace. The page has done its one-time import at
+  // start, so they are saved one by one; the figure is the total of the ten saves.
   importMs = await app.eval(
     "main",
-    `const pages = [];
-     for (let i = 0; i < 10; i++) pages.push(window.__benchPage("w" + i, ${5 * MIB}));
-     const chats = [{ id: "big", title: "Big", timestamp: Date.now(), pages }];
-     const t0 = performance.now();
-     await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "import_workspace",
-       args: { chats, activeChatId: "big", activePageId: "w0" } });
-     return performance.now() - t0;`,
+    `let total = 0;
+     for (let i = 0; i < 10; i++) {
+       const page = JSON.stringify(window.__benchPage("w" + i, ${5 * MIB}));
+       const t0 = performance.now();
+       await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "save_page",
+         args: { chatId: "big", page } });
+       total += performance.now() - t0;
+     }
+     return total;`,
   );
   full = [];
   for (let run = 0; run < RUNS; run++)
@@ -123,7 +125,7 @@ console.log(
     `50 MiB: ${fmt(full.map((r) => r.busy))}; wall clock: ${fmt([...empty, ...full].map((r) => r.wall))}; ` +
     `same time idle: ${idle.busy.toFixed(1)}; target ${TARGET_MS})`,
 );
-console.log(`store_import_50mib_ms ${importMs.toFixed(1)}`);
+console.log(`store_fill_50mib_ten_saves_ms ${importMs.toFixed(1)}`);
 let loads;
 try {
   const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
