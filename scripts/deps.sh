@@ -10,17 +10,10 @@ build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2
   libsqlite3-dev dpkg-dev)
 # libgl1-mesa-dri: WebKit needs a GL driver (software GL will do) even when it renders on the CPU;
 # without one its web process aborts at start.
-<<<<<<< HEAD
-run_pkgs=(xvfb xcompmgr dbus dbus-x11 x11-utils xdotool sound-theme-freedesktop pulseaudio-utils
-  libgl1-mesa-dri)
-test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick xclip
-  libglib2.0-bin procps)
-=======
 run_pkgs=(xvfb xcompmgr dbus dbus-x11 sound-theme-freedesktop pulseaudio-utils libgl1-mesa-dri)
 # desktop-file-utils and appstream validate the install tree.
 test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
-  libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream)
->>>>>>> main
+  libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip)
 
 pkgs=("${build_pkgs[@]}")
 case "$kind" in

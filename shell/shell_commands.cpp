@@ -47,9 +47,6 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                         return null_or_error(settings.set_start_minimized(*enabled));
                       });
 
-<<<<<<< HEAD
-  add_clipboard_commands(dispatcher, desktop);
-=======
   // Read from the entry itself each time, so a change made outside the app shows.
   dispatcher.add_sync("get_start_at_login", Access::main_only,
                       [&desktop](const Call&) -> platform::Result<json> {
@@ -62,7 +59,8 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                         if (!enabled) return std::unexpected(enabled.error());
                         return null_or_error(set_start_at_login(desktop, *enabled));
                       });
->>>>>>> main
+
+  add_clipboard_commands(dispatcher, desktop);
 }
 
 }  // namespace inkveil
