@@ -13,7 +13,7 @@ import {
   type PaletteCommand,
 } from "./commands";
 import { PaletteItem } from "./PaletteItem";
-import { paletteScore } from "./palette-rank";
+import { entryText, paletteScore } from "./palette-rank";
 import { runCommand, type PaletteActions } from "./run-command";
 
 interface CommandPaletteProps {
@@ -50,6 +50,22 @@ export function CommandPalette({
     />
   );
 
+  // Ranked here rather than by the menu: it re-sorts on a search change, before the entries
+  // that reappear for the new search have mounted, which left them in list order.
+  const ranked = search.trim()
+    ? PALETTE_COMMANDS.map((command) => ({
+        command,
+        score: paletteScore(
+          entryText(commandLabel(command, state), command.shortcut),
+          search,
+          command.keywords.split(" "),
+        ),
+      }))
+        .filter(({ score }) => score > 0)
+        .sort((a, b) => b.score - a.score)
+        .map(({ command }) => command)
+    : null;
+
   return (
     <Command.Dialog
       open={open}
@@ -57,7 +73,7 @@ export function CommandPalette({
       label="Inkveil command palette"
       overlayClassName="command-palette-backdrop"
       contentClassName="command-palette"
-      filter={paletteScore}
+      shouldFilter={false}
     >
       <div className="command-palette__search">
         <Search size={16} className="command-palette__search-icon" />
@@ -72,9 +88,9 @@ export function CommandPalette({
         <Command.Empty className="command-palette__empty">
           No commands found.
         </Command.Empty>
-        {search.trim()
+        {ranked
           ? // One list while searching: the best match first, whatever its group.
-            PALETTE_COMMANDS.map(item)
+            ranked.map(item)
           : CATEGORY_ORDER.map((category) => (
               <Command.Group
                 key={category}
