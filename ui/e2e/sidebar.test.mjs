@@ -13,6 +13,12 @@ import {
 
 const DAY = 86_400_000;
 const HOUR = 3_600_000;
+// Within the last hour but never before midnight, so the item shows a time of day at any hour.
+const earlierToday = () =>
+  Math.max(
+    1000,
+    Math.min(HOUR, (Date.now() - new Date().setHours(0, 0, 0, 0)) / 2),
+  );
 
 /** @type {Awaited<ReturnType<typeof startWorkspaceSite>>} */
 let site;
@@ -54,7 +60,7 @@ function seededChats() {
         page("b1", "Kickoff", 40 * DAY),
         page("b2", "Sketch", 10 * DAY),
         page("b3", "Review", 3 * DAY),
-        page("b4", "Notes", HOUR),
+        page("b4", "Notes", earlierToday()),
       ],
     },
     {
