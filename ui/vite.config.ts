@@ -119,7 +119,7 @@ export default defineConfig({
     chunkSizeWarningLimit: 2000,
   },
   test: {
-    environment: "jsdom",
+    environment: "node",
     exclude: [...configDefaults.exclude, "e2e/**"],
   },
 });
