@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,15 @@ struct DialogRequest {
   std::string reject_label;
 };
 
+// A save dialog: where it opens, the name it proposes and the one kind of file it offers.
+struct SaveRequest {
+  std::string title;
+  std::filesystem::path folder;
+  std::string name;
+  std::string filter_name;  // e.g. "PNG image"
+  std::string pattern;      // e.g. "*.png"
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -200,8 +210,16 @@ class Desktop {
   // main-loop turn, with the image, nullopt when the clipboard holds none, or an error (larger
   // than max_bytes, unreadable).
   virtual void read_clipboard_image(
-      std::size_t max_bytes,
-      std::function<void(Result<std::optional<ClipboardImage>>)> answer) = 0;
+      std::size_t max_bytes, std::function<void(Result<std::optional<ClipboardImage>>)> answer) = 0;
+  // Puts a PNG image on the system clipboard, offered in every image format the toolkit knows.
+  virtual Status write_clipboard_image(std::span<const std::uint8_t> png) = 0;
+  // A save dialog above the overlay; chosen runs once, later, with the path or nullopt when
+  // cancelled. Replacing an existing file has been confirmed by the user.
+  virtual void choose_save_path(
+      const SaveRequest& request,
+      std::function<void(std::optional<std::filesystem::path>)> chosen) = 0;
+  // The user's pictures folder (the home folder where there is none).
+  [[nodiscard]] virtual std::filesystem::path pictures_dir() const = 0;
   // The display's bell, once.
   virtual void beep() = 0;
 

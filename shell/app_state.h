@@ -4,6 +4,7 @@
 #include "highlights/highlight_state.h"
 #include "shell/bridge/dispatcher.h"
 #include "shell/bridge/events.h"
+#include "shell/page_exports.h"
 #include "shell/settings.h"
 #include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"
@@ -23,6 +24,7 @@ struct AppState {
   bridge::EventHub events;
   TrayMenuActions tray_menu_actions;
   TrayStates tray;
+  PageExports exports;
   // After the tray, whose menu they retitle; destroyed first, their followers stop first.
   CursorHighlightState cursor_highlight;
   CursorCircleHighlightState cursor_circle_highlight;

@@ -48,6 +48,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
   add_shell_commands(state_->commands, desktop_, state_->settings);
   add_timer_commands(state_->commands, tray_context());
+  add_page_export_commands(state_->commands, state_->exports, errors_);
   state_->workspace = std::make_unique<store::StoreWorker>(
       std::make_unique<store::WorkspaceStore>(workspace_database(desktop_)),
       [&desktop = desktop_](std::function<void()> work) {
@@ -135,6 +136,10 @@ platform::Status Application::perform(const RemoteAction& action, bool just_star
       {"timer-reset", kTimerResetId},
       {"quit", kQuitId},
   };
+  if (name == "export-page") {
+    if (!action.file) return platform::fail("export-page needs a FILE");
+    return state_->exports.request(desktop_, state_->events, *action.file);
+  }
   if (name == "timer-pause") {
     auto& tray = state_->tray;
     return pause_timer(tray.timer, tray.timer_menu, tray.tray);

@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace inkveil {
@@ -30,6 +31,18 @@ platform::Result<std::int32_t> parse_timer_minutes(std::string_view text) {
   return minutes;
 }
 
+platform::Result<std::string> export_format_of(std::string_view file) {
+  const auto dot = file.rfind('.');
+  std::string extension(dot == std::string_view::npos ? std::string_view() : file.substr(dot + 1));
+  for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto slash = file.rfind('/');
+  const bool named = dot != std::string_view::npos && dot > 0 &&
+                     (slash == std::string_view::npos || dot > slash + 1);
+  if (named && (extension == "png" || extension == "svg")) return extension;
+  return platform::fail("--export-page takes a FILE ending in .png or .svg, not \"" +
+                        std::string(file) + "\"");
+}
+
 platform::Result<CommandLine> parse_command_line(std::span<const std::string_view> args) {
   CommandLine result;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -56,7 +69,8 @@ platform::Result<CommandLine> parse_command_line(std::span<const std::string_vie
     if (spec == nullptr) {
       return platform::fail("unknown option --" + std::string(name) + " (see inkveil --help)");
     }
-    RemoteAction action{.name = std::string(spec->name), .minutes = std::nullopt};
+    RemoteAction action{
+        .name = std::string(spec->name), .minutes = std::nullopt, .file = std::nullopt};
     if (spec->takes_minutes) {
       if (!value) {
         if (i + 1 == args.size())
@@ -66,6 +80,13 @@ platform::Result<CommandLine> parse_command_line(std::span<const std::string_vie
       auto minutes = parse_timer_minutes(*value);
       if (!minutes) return std::unexpected(minutes.error());
       action.minutes = *minutes;
+    } else if (spec->takes_file) {
+      if (!value) {
+        if (i + 1 == args.size()) return platform::fail("--" + std::string(name) + " needs a FILE");
+        value = args[++i];
+      }
+      if (auto format = export_format_of(*value); !format) return std::unexpected(format.error());
+      action.file = std::string(*value);
     } else if (value) {
       return platform::fail("--" + std::string(name) + " takes no value");
     }
@@ -85,7 +106,10 @@ std::string help_text() {
       "instance already running (one per data folder) or starts it first.\n"
       "\n";
   for (const auto& spec : kRemoteActions) {
-    std::string option = "  --" + std::string(spec.name) + (spec.takes_minutes ? " MINUTES" : "");
+    std::string option = "  --" + std::string(spec.name) +
+                         (spec.takes_minutes ? " MINUTES"
+                          : spec.takes_file  ? " FILE"
+                                             : "");
     option.resize(24, ' ');
     text += option + std::string(spec.help) + '\n';
   }

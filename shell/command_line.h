@@ -19,12 +19,13 @@ struct RemoteActionSpec {
   std::string_view name;
   bool takes_minutes;
   std::string_view help;
+  bool takes_file = false;  // an image FILE, .png or .svg
 };
 
 inline constexpr std::int32_t kMinTimerMinutes = 1;
 inline constexpr std::int32_t kMaxTimerMinutes = 999;
 
-inline constexpr std::array<RemoteActionSpec, 9> kRemoteActions{{
+inline constexpr std::array<RemoteActionSpec, 10> kRemoteActions{{
     {"toggle", false, "Show or hide the overlay (like Ctrl+Shift+D)"},
     {"toggle-ring", false, "Switch the ring around the pointer on or off"},
     {"toggle-disc", false, "Switch the disc under the pointer on or off"},
@@ -33,12 +34,14 @@ inline constexpr std::array<RemoteActionSpec, 9> kRemoteActions{{
     {"timer", true, "Start a countdown of MINUTES (1 to 999)"},
     {"timer-pause", false, "Pause the countdown, or resume it"},
     {"timer-reset", false, "Stop the countdown"},
+    {"export-page", false, "Save the active page as an image FILE (.png or .svg)", true},
     {"quit", false, "Save the page and quit the running instance"},
 }};
 
 struct RemoteAction {
   std::string name;
   std::optional<std::int32_t> minutes;  // only for "timer"
+  std::optional<std::string> file;      // only for "export-page"
   friend bool operator==(const RemoteAction&, const RemoteAction&) = default;
 };
 
@@ -55,6 +58,9 @@ platform::Result<CommandLine> parse_command_line(std::span<const std::string_vie
 
 // The --help text, ending with a newline.
 std::string help_text();
+
+// "png" or "svg" by the file name's extension (any case); the error names the file.
+platform::Result<std::string> export_format_of(std::string_view file);
 
 // The minutes of a timer action, checked; the error names the value given.
 platform::Result<std::int32_t> parse_timer_minutes(std::string_view text);

@@ -2,8 +2,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "shell/app_context.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
+#include "shell/file_stamp.h"
 #include "shell/instance_id.h"
 #include "shell/overlay_window.h"
 #include "shell/wayland_hint.h"
@@ -24,6 +28,7 @@ namespace {
 
 constexpr int kContextFailureStatus = 101;
 constexpr int kUsageStatus = 2;
+constexpr std::chrono::milliseconds kExportWait{30'000};
 
 std::string_view environment(const char* name) {
   const char* value = g_getenv(name);
@@ -71,7 +76,8 @@ class Session {
 
   inkveil::platform::Status act(const inkveil::gtk::ActionCall& call, bool just_started) {
     if (!application_) return inkveil::platform::fail("not started");
-    return application_->perform({.name = call.name, .minutes = call.value}, just_started);
+    return application_->perform({.name = call.name, .minutes = call.value, .file = call.text},
+                                 just_started);
   }
 
   void reactivate() {
@@ -154,10 +160,35 @@ int main(int argc, char** argv) {
       .quit_action = "quit",
   };
   for (const auto& spec : inkveil::kRemoteActions) {
-    options.actions.push_back({.name = std::string(spec.name), .takes_int = spec.takes_minutes});
+    options.actions.push_back({.name = std::string(spec.name),
+                               .takes_int = spec.takes_minutes,
+                               .takes_string = spec.takes_file});
   }
+  std::optional<inkveil::FileStamp> export_before;
   if (const auto& action = command_line->action) {
-    options.action = inkveil::gtk::ActionCall{.name = action->name, .value = action->minutes};
+    std::optional<std::string> file;
+    if (action->file) {
+      // The running instance has a working folder of its own: it gets the full path.
+      std::error_code error;
+      auto full = std::filesystem::absolute(*action->file, error);
+      if (error) {
+        std::cerr << "inkveil: cannot use " << *action->file << ": " << error.message() << '\n';
+        return kUsageStatus;
+      }
+      file = full.lexically_normal().string();
+      export_before = inkveil::file_stamp(*file);
+    }
+    options.action = inkveil::gtk::ActionCall{
+        .name = action->name, .value = action->minutes, .text = std::move(file)};
   }
+  // An export is done once its file is there; the running instance reports why it is not.
+  options.handed_over = [&export_before](const inkveil::gtk::ActionCall& call) {
+    if (!call.text) return 0;
+    if (inkveil::wait_for_new_file(*call.text, export_before, kExportWait)) return 0;
+    std::cerr << "inkveil: " << *call.text << " was not written within "
+              << std::chrono::duration_cast<std::chrono::seconds>(kExportWait).count()
+              << " s; the running instance says why on its output\n";
+    return 1;
+  };
   return inkveil::gtk::run_single_instance(options, lifecycle, argv[0]);
 }

@@ -3,6 +3,7 @@
 #include "shell/autostart.h"
 #include "shell/bridge/args.h"
 #include "shell/clipboard_commands.h"
+#include "shell/export_commands.h"
 #include "shell/overlay_window.h"
 #include "shell/settings.h"
 
@@ -61,6 +62,7 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                       });
 
   add_clipboard_commands(dispatcher, desktop);
+  add_export_commands(dispatcher, desktop);
 }
 
 }  // namespace inkveil

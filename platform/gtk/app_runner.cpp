@@ -69,8 +69,12 @@ void on_activate(GApplication*, gpointer data) {
 
 void on_action(GSimpleAction*, GVariant* parameter, gpointer data) {
   const auto& binding = *static_cast<ActionBinding*>(data);
-  ActionCall call{.name = binding.name, .value = std::nullopt};
-  if (parameter != nullptr) call.value = g_variant_get_int32(parameter);
+  ActionCall call{.name = binding.name, .value = std::nullopt, .text = std::nullopt};
+  if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_INT32)) {
+    call.value = g_variant_get_int32(parameter);
+  } else if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_STRING)) {
+    call.text = g_variant_get_string(parameter, nullptr);
+  }
   binding.runner->act(call);
 }
 
@@ -98,7 +102,9 @@ class SourceGuard {
 };
 
 GVariant* action_parameter(const ActionCall& call) {
-  return call.value ? g_variant_new_int32(*call.value) : nullptr;
+  if (call.value) return g_variant_new_int32(*call.value);
+  if (call.text) return g_variant_new_string(call.text->c_str());
+  return nullptr;
 }
 
 // Hands the command line to the primary instance over the session bus.
@@ -119,6 +125,7 @@ int hand_over(GApplication* application, const RunOptions& options) {
   if (auto* bus = g_application_get_dbus_connection(application)) {
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
   }
+  if (options.action && options.handed_over) return options.handed_over(*options.action);
   return 0;
 }
 
@@ -136,6 +143,11 @@ gint on_local_options(GApplication* application, GVariantDict*, gpointer data) {
   if (runner.options.action && runner.options.action->name == runner.options.quit_action) {
     std::cerr << "inkveil: not running; nothing to quit\n";
     return 0;
+  }
+  if (runner.options.action && runner.options.action->text) {
+    // Its file comes from the running instance's page: a fresh start has nothing drawn yet.
+    std::cerr << "inkveil: not running; nothing to export\n";
+    return 1;
   }
   runner.pending = runner.options.action;
   return -1;  // go on: activate starts the app
@@ -156,8 +168,10 @@ int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char
 
   std::vector<std::unique_ptr<ActionBinding>> bindings;
   for (const auto& spec : options.actions) {
-    auto action = adopt(
-        g_simple_action_new(spec.name.c_str(), spec.takes_int ? G_VARIANT_TYPE_INT32 : nullptr));
+    const GVariantType* parameter = spec.takes_int      ? G_VARIANT_TYPE_INT32
+                                    : spec.takes_string ? G_VARIANT_TYPE_STRING
+                                                        : nullptr;
+    auto action = adopt(g_simple_action_new(spec.name.c_str(), parameter));
     bindings.push_back(std::make_unique<ActionBinding>(&runner, spec.name));
     g_signal_connect(action.get(), "activate", G_CALLBACK(&on_action), bindings.back().get());
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));

@@ -18,12 +18,14 @@ using QuitFunction = std::function<void(int status)>;
 // An application action, exported on the session bus under the instance's id.
 struct ActionSpec {
   std::string name;
-  bool takes_int = false;  // its parameter is a 32-bit integer
+  bool takes_int = false;     // its parameter is a 32-bit integer
+  bool takes_string = false;  // its parameter is a string
 };
 
 struct ActionCall {
   std::string name;
   std::optional<std::int32_t> value;
+  std::optional<std::string> text;
 };
 
 struct AppLifecycle {
@@ -43,6 +45,9 @@ struct RunOptions {
   std::vector<ActionSpec> actions;   // every action the instance exports
   std::optional<ActionCall> action;  // from this command line
   std::string quit_action;           // the action that needs no instance started for it
+  // Run in a later launch once its action has been sent to the running instance; its answer is
+  // the launch's exit status (e.g. after waiting for what the action makes).
+  std::function<int(const ActionCall& call)> handed_over;
 };
 
 // Returns the exit status.

@@ -6,9 +6,11 @@
 #include "platform/gtk/app_indicator_tray.h"
 #include "platform/gtk/child_process.h"
 #include "platform/gtk/clipboard_image.h"
+#include "platform/gtk/clipboard_write.h"
 #include "platform/gtk/embedded_image.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
+#include "platform/gtk/save_chooser.h"
 #include "shell/app_context.h"
 
 namespace inkveil::gtk {
@@ -160,6 +162,26 @@ void GtkDesktop::read_clipboard_image(
     std::size_t max_bytes,
     std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
   gtk::read_clipboard_image(max_bytes, std::move(answer));
+}
+
+platform::Status GtkDesktop::write_clipboard_image(std::span<const std::uint8_t> png) {
+  return gtk::write_clipboard_image(png);
+}
+
+void GtkDesktop::choose_save_path(
+    const platform::SaveRequest& request,
+    std::function<void(std::optional<std::filesystem::path>)> chosen) {
+  const ShellWindow* overlay = find_shell_window(kMainLabel);
+  run_save_chooser(overlay != nullptr ? overlay->gtk_window() : nullptr, request,
+                   std::move(chosen));
+}
+
+std::filesystem::path GtkDesktop::pictures_dir() const {
+  if (const gchar* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+      pictures != nullptr && g_file_test(pictures, G_FILE_TEST_IS_DIR)) {
+    return pictures;
+  }
+  return g_get_home_dir();
 }
 
 void GtkDesktop::beep() { gdk_display_beep(gdk_display_get_default()); }

@@ -60,6 +60,10 @@ class GtkDesktop final : public platform::Desktop {
       std::size_t max_bytes,
       std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
       override;
+  platform::Status write_clipboard_image(std::span<const std::uint8_t> png) override;
+  void choose_save_path(const platform::SaveRequest& request,
+                        std::function<void(std::optional<std::filesystem::path>)> chosen) override;
+  [[nodiscard]] std::filesystem::path pictures_dir() const override;
   void beep() override;
   platform::Result<std::unique_ptr<platform::Process>> spawn(
       const std::vector<std::string>& argv) override;

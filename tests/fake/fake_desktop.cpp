@@ -199,11 +199,23 @@ void FakeDesktop::read_clipboard_image(
     std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
   journal_->push_back("read clipboard image");
   if (clipboard && *clipboard && (*clipboard)->bytes.size() > max_bytes) {
-    answer(platform::fail("the image on the clipboard is larger than " +
-                          std::to_string(max_bytes) + " bytes"));
+    answer(platform::fail("the image on the clipboard is larger than " + std::to_string(max_bytes) +
+                          " bytes"));
     return;
   }
   answer(clipboard);
+}
+
+platform::Status FakeDesktop::write_clipboard_image(std::span<const std::uint8_t> png) {
+  if (clipboard_write_error) return platform::fail(*clipboard_write_error);
+  clipboard_written.assign(png.begin(), png.end());
+  return {};
+}
+
+void FakeDesktop::choose_save_path(
+    const platform::SaveRequest& request,
+    std::function<void(std::optional<std::filesystem::path>)> chosen) {
+  saves_.push_back({request, std::move(chosen)});
 }
 
 void FakeDesktop::beep() {

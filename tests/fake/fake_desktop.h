@@ -91,6 +91,10 @@ class FakeDesktop final : public platform::Desktop {
       std::size_t max_bytes,
       std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
       override;
+  platform::Status write_clipboard_image(std::span<const std::uint8_t> png) override;
+  void choose_save_path(const platform::SaveRequest& request,
+                        std::function<void(std::optional<std::filesystem::path>)> chosen) override;
+  std::filesystem::path pictures_dir() const override { return pictures; }
   void beep() override;
   platform::Result<std::unique_ptr<platform::Process>> spawn(
       const std::vector<std::string>& argv) override;
@@ -158,6 +162,14 @@ class FakeDesktop final : public platform::Desktop {
   std::string notification_server_name;  // what notification_server() says
   // What the clipboard holds; read_clipboard_image answers at once with it (or its size error).
   platform::Result<std::optional<platform::ClipboardImage>> clipboard{std::nullopt};
+  std::vector<std::uint8_t> clipboard_written;  // the last PNG put on the clipboard
+  std::optional<std::string> clipboard_write_error;
+  struct PendingSave {
+    platform::SaveRequest request;
+    std::function<void(std::optional<std::filesystem::path>)> chosen;  // a test answers it
+  };
+  std::deque<PendingSave> saves_;
+  std::filesystem::path pictures = "/home/presenter/Pictures";
   int beeps_ = 0;
   std::vector<std::shared_ptr<SpawnedProcess>> spawned_;
   std::optional<int> quit_status_;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "shell/bridge/builtin_commands.h"
@@ -191,6 +194,81 @@ TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
 TEST_F(RemoteActions, QuitSavesThePageFirst) {
   ASSERT_TRUE(app.perform({"quit", std::nullopt}, false));
   EXPECT_EQ(desktop.quit_status_, std::nullopt) << "waits for the page to save";
+}
+
+}  // namespace
+}  // namespace inkveil
+
+namespace inkveil {
+namespace {
+
+using testing::emitted;
+using testing::json;
+
+TEST(CommandLine, ExportPageTakesAnImageFile) {
+  const std::pair<std::string, platform::Result<std::string>> formats[] = {
+      {"out.png", "png"},
+      {"/tmp/Shot.SVG", "svg"},
+      {"a.b.png", "png"},
+      {"out.gif",
+       platform::fail("--export-page takes a FILE ending in .png or .svg, not \"out.gif\"")},
+      {".png", platform::fail("--export-page takes a FILE ending in .png or .svg, not \".png\"")},
+      {"/tmp/.svg",
+       platform::fail("--export-page takes a FILE ending in .png or .svg, not \"/tmp/.svg\"")},
+      {"dir.png/x",
+       platform::fail("--export-page takes a FILE ending in .png or .svg, not \"dir.png/x\"")},
+  };
+  for (const auto& [file, format] : formats) EXPECT_EQ(export_format_of(file), format) << file;
+
+  for (const std::vector<std::string_view> args :
+       {std::vector<std::string_view>{"--export-page", "out.png"}, {"--export-page=out.png"}}) {
+    const auto parsed = parse_command_line(args);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->action->file, "out.png");
+  }
+  EXPECT_EQ(parse_command_line(std::vector<std::string_view>{"--export-page"}),
+            platform::fail("--export-page needs a FILE"));
+  EXPECT_FALSE(parse_command_line(std::vector<std::string_view>{"--export-page", "x.jpg"}));
+}
+
+class PageExport : public testing::StartedApp {
+ protected:
+  std::filesystem::path file = home.path() / "out.png";
+  std::string png = "iVBORw0KGgoAAAAN";  // a PNG signature and a little more
+};
+
+TEST_F(PageExport, WritesTheOverlayPagesImageToTheFileNamedOnTheCommandLine) {
+  EXPECT_EQ(app.perform({"export-page", std::nullopt, file.string()}, false),
+            platform::fail("the overlay's page is not ready to export yet"));
+  app.state().events.subscribe("main", "export-page");
+  take_events();
+  ASSERT_TRUE(app.perform({"export-page", std::nullopt, file.string()}, false));
+  EXPECT_EQ(take_events(),
+            (std::vector<std::string>{emitted("export-page", json{{"id", 1}, {"format", "png"}})}))
+      << "the page hears an id and a format, never the file";
+  EXPECT_FALSE(call("finish_export", {{"id", 2}, {"data", png}})) << "no such request";
+  EXPECT_EQ(call("finish_export", {{"id", 1}, {"data", png}}).value(), json(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).substr(1, 3), "PNG");
+  EXPECT_FALSE(call("finish_export", {{"id", 1}, {"data", png}})) << "answered once";
+}
+
+TEST_F(PageExport, ReportsThePagesFailureAndBadImagesWithoutWriting) {
+  app.state().events.subscribe("main", "export-page");
+  std::int64_t id = 0;
+  for (const json& answer : {json{{"error", "The page has nothing drawn on it."}},
+                             json{{"data", "PHN2Zz4="}}, json{{"data", "not base64"}}}) {
+    errors.clear();
+    ASSERT_TRUE(app.perform({"export-page", std::nullopt, file.string()}, false));
+    json args = answer;
+    args["id"] = ++id;
+    EXPECT_FALSE(call("finish_export", args)) << answer.dump();
+    ASSERT_EQ(errors.size(), 1U) << answer.dump();
+    EXPECT_TRUE(errors[0].starts_with("inkveil: cannot export the page to " + file.string()))
+        << errors[0];
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  EXPECT_FALSE(app.perform({"export-page", std::nullopt, std::nullopt}, false));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 import { setActiveTool } from "../workspace/canvas/active-tool";
 import { focusCanvasSoon } from "../workspace/canvas/canvas-focus";
+import type { usePageExport } from "../workspace/export/use-page-export";
 import type { useAutoNumbering } from "../workspace/markers/use-auto-numbering";
 import type { ChatStore } from "../workspace/store/chat-store";
 import type { useOverlayFlags } from "../workspace/use-overlay-flags";
@@ -23,6 +24,7 @@ interface WorkspaceOverlaysProps {
   panels: ReturnType<typeof usePanels>;
   transparency: ReturnType<typeof useTransparentMode>;
   autoNumbering: ReturnType<typeof useAutoNumbering>;
+  pageExport: ReturnType<typeof usePageExport>;
 }
 
 /** The palette, the shortcuts reference and the settings dialog of the workspace. */
@@ -32,6 +34,7 @@ export function WorkspaceOverlays({
   panels,
   transparency,
   autoNumbering,
+  pageExport,
 }: WorkspaceOverlaysProps) {
   const paletteActions: PaletteActions = {
     handleNewChat: store.handleNewChat,
@@ -50,6 +53,8 @@ export function WorkspaceOverlays({
     setCursorHighlightColor: (color) => void setCursorHighlightColor(color),
     setCursorCircleHighlightColor: (color) =>
       void setCursorCircleHighlightColor(color),
+    copyPageAsImage: () => void pageExport.copyAsImage(),
+    savePageAs: (format) => void pageExport.saveAs(format),
   };
 
   return (

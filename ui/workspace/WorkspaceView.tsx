@@ -6,6 +6,9 @@ import { WorkspaceOverlays } from "../extras/WorkspaceOverlays";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { useCanvasFocus } from "./canvas/use-canvas-focus";
 import { useClipboardImages } from "./canvas/use-clipboard-images";
+import { ExportMenu } from "./export/ExportMenu";
+import { ExportNoteView } from "./export/ExportNoteView";
+import { usePageExport } from "./export/use-page-export";
 import { LoadingView } from "./LoadingView";
 import { AutoNumberingControl } from "./markers/AutoNumberingControl";
 import { nextNumberOf } from "./markers/place-marker";
@@ -43,6 +46,7 @@ export function WorkspaceView() {
   usePageLoading(store, state);
   useAutosave(store, state.canvas);
   const autoNumbering = useAutoNumbering(store, state.canvas);
+  const pageExport = usePageExport(store);
   // The canvas kit loads lazily: the tour waits until it is on screen.
   const tour = useGuidedTour({
     activePage: findActivePage(state),
@@ -79,6 +83,7 @@ export function WorkspaceView() {
         panels={panels}
         transparency={transparency}
         autoNumbering={autoNumbering}
+        pageExport={pageExport}
       />
       <StoreNotes
         saveError={state.saveError}
@@ -101,6 +106,18 @@ export function WorkspaceView() {
           onToggle={panels.toggleProperties}
         />
       )}
+      {!panels.sidebarOpen && panels.showProperties && (
+        <ExportMenu
+          background={pageExport.background}
+          onBackgroundChange={pageExport.setBackground}
+          onCopy={() => void pageExport.copyAsImage()}
+          onSave={(format) => void pageExport.saveAs(format)}
+        />
+      )}
+      <ExportNoteView
+        note={pageExport.note}
+        onDismiss={pageExport.dismissNote}
+      />
       <TopButton
         offset={420}
         title={

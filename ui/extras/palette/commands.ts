@@ -1,7 +1,10 @@
 import {
   ArrowRight,
   Circle,
+  Copy,
   Eraser,
+  FileCode,
+  FileImage,
   EyeOff,
   Highlighter,
   Image,
@@ -98,6 +101,27 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     category: "actions",
     icon: RotateCcw,
     keywords: "reset marker number",
+  },
+  {
+    id: "copy-page-image",
+    label: "Copy page as image",
+    category: "actions",
+    icon: Copy,
+    keywords: "export clipboard png picture",
+  },
+  {
+    id: "save-page-png",
+    label: "Save page as PNG…",
+    category: "actions",
+    icon: FileImage,
+    keywords: "export file image picture",
+  },
+  {
+    id: "save-page-svg",
+    label: "Save page as SVG…",
+    category: "actions",
+    icon: FileCode,
+    keywords: "export file vector",
   },
   {
     id: "toggle-sidebar",

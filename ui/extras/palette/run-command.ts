@@ -18,6 +18,8 @@ export interface PaletteActions {
   toggleCursorCircleHighlight: () => void;
   setCursorHighlightColor: (color: string) => void;
   setCursorCircleHighlightColor: (color: string) => void;
+  copyPageAsImage: () => void;
+  savePageAs: (format: "png" | "svg") => void;
 }
 
 const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
@@ -28,6 +30,9 @@ const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
   "clear-canvas": (a) => a.clearCurrentPage(),
   "toggle-auto-numbering": (a) => a.handleToggleAutoNumbering(),
   "reset-auto-numbering": (a) => a.resetAutoNumberingForPage(),
+  "copy-page-image": (a) => a.copyPageAsImage(),
+  "save-page-png": (a) => a.savePageAs("png"),
+  "save-page-svg": (a) => a.savePageAs("svg"),
   "toggle-sidebar": (a) => a.toggleSidebar(),
   "toggle-properties": (a) => a.toggleProperties(),
   "show-shortcuts": (a) => a.openShortcuts(),

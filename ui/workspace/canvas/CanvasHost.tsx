@@ -4,6 +4,8 @@ import "./CanvasHost.css";
 import {
   Excalidraw,
   convertToExcalidrawElements,
+  exportToBlob,
+  exportToSvg,
   getSceneVersion,
   restoreAppState,
   restoreElements,
@@ -17,7 +19,11 @@ import type {
 } from "@excalidraw/excalidraw/types";
 import { useCallback, useMemo } from "react";
 import type { Page } from "../store/records";
-import type { CanvasHandle } from "./canvas-handle";
+import type {
+  CanvasHandle,
+  ExportBackground,
+  ExportFormat,
+} from "./canvas-handle";
 import { initialScene } from "./page-scene";
 import { droppedElementsNote, readableElements } from "./readable-elements";
 
@@ -37,6 +43,48 @@ type KitElements = Parameters<typeof restoreElements>[0];
 type KitAppState = Parameters<typeof restoreAppState>[0];
 
 const UI_OPTIONS = { canvasActions: CANVAS_ACTIONS };
+
+/** Scene pixels around the drawing in an exported image. */
+const EXPORT_MARGIN = 16;
+/** Exported PNGs are drawn at this multiple of the scene's size. */
+const PNG_SCALE = 2;
+
+async function exportScene(
+  api: ExcalidrawImperativeAPI,
+  format: ExportFormat,
+  background: ExportBackground,
+): Promise<Blob | string> {
+  const elements = api.getSceneElements();
+  const appState = {
+    ...api.getAppState(),
+    exportBackground: background === "white",
+    viewBackgroundColor: "#ffffff",
+    exportWithDarkMode: false,
+    exportEmbedScene: false,
+  };
+  const files = api.getFiles();
+  if (format === "png") {
+    return exportToBlob({
+      elements,
+      appState,
+      files,
+      exportPadding: EXPORT_MARGIN,
+      mimeType: "image/png",
+      getDimensions: (width: number, height: number) => ({
+        width: width * PNG_SCALE,
+        height: height * PNG_SCALE,
+        scale: PNG_SCALE,
+      }),
+    });
+  }
+  const svg = await exportToSvg({
+    elements,
+    appState,
+    files,
+    exportPadding: EXPORT_MARGIN,
+  });
+  return new XMLSerializer().serializeToString(svg);
+}
 
 function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
   return {
@@ -60,6 +108,7 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
     onPointerUp: (listener) => api.onPointerUp(listener),
     convertToExcalidrawElements: (skeletons) =>
       convertToExcalidrawElements(skeletons as KitSkeletons),
+    exportImage: (format, background) => exportScene(api, format, background),
     viewportCoordsToSceneCoords: (point, appState) =>
       viewportCoordsToSceneCoords(point, appState as unknown as AppState),
   };

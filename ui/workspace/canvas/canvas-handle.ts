@@ -53,6 +53,9 @@ export interface ImageFile {
   created: number;
 }
 
+export type ExportFormat = "png" | "svg";
+export type ExportBackground = "transparent" | "white";
+
 export interface CanvasHandle {
   updateScene(scene: SceneUpdate): void;
   /** Switches the tool as its toolbar button does (the image tool opens the file chooser). */
@@ -71,6 +74,14 @@ export interface CanvasHandle {
   onPointerUp(listener: PointerUpListener): () => void;
   /** Complete element records with fresh ids; a label becomes a bound text element. */
   convertToExcalidrawElements(skeletons: ElementSkeleton[]): unknown[];
+  /**
+   * The scene as an image, cropped to its elements plus a small margin, inserted
+   * images included: PNG at twice the scene's size, or SVG text.
+   */
+  exportImage(
+    format: ExportFormat,
+    background: ExportBackground,
+  ): Promise<Blob | string>;
   /** Client coordinates to scene coordinates under the canvas's current view. */
   viewportCoordsToSceneCoords(
     point: ClientPoint,

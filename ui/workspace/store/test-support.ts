@@ -24,6 +24,9 @@ export function fakeCanvas(
     getFiles: () => files,
     addFiles: vi.fn<CanvasHandle["addFiles"]>(),
     onPointerUp: vi.fn<CanvasHandle["onPointerUp"]>(() => () => {}),
+    exportImage: vi.fn<CanvasHandle["exportImage"]>(async (format) =>
+      format === "svg" ? "<svg/>" : new Blob([new Uint8Array([0x89, 0x50])]),
+    ),
     convertToExcalidrawElements: (skeletons) =>
       skeletons.map((s) => ({ ...s })),
     viewportCoordsToSceneCoords: ({ clientX, clientY }) => ({

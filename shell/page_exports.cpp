@@ -1,0 +1,86 @@
+#include "shell/page_exports.h"
+
+#include "shell/app_context.h"
+#include "shell/atomic_file.h"
+#include "shell/base64.h"
+#include "shell/bridge/args.h"
+#include "shell/command_line.h"
+
+namespace inkveil {
+namespace {
+
+using bridge::Access;
+using bridge::Args;
+using bridge::Call;
+using bridge::json;
+using bridge::MessageSize;
+
+constexpr std::string_view kExportEvent = "export-page";
+
+// The image as the file holds it: PNG bytes from base64, SVG text as it is.
+platform::Result<std::string> file_bytes(const std::string& format, const std::string& data) {
+  if (format == "svg") {
+    if (!data.contains("<svg")) return platform::fail("the page did not send an SVG image");
+    return data;
+  }
+  auto bytes = base64_decode(data);
+  if (!bytes) return platform::fail("the page's PNG is " + bytes.error());
+  if (bytes->size() < 8 || (*bytes)[1] != 'P' || (*bytes)[2] != 'N' || (*bytes)[3] != 'G') {
+    return platform::fail("the page did not send a PNG image");
+  }
+  return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace
+
+platform::Status PageExports::request(platform::Desktop& desktop, bridge::EventHub& events,
+                                      const std::filesystem::path& file) {
+  const auto format = export_format_of(file.string());
+  if (!format) return std::unexpected(format.error());
+  if (!events.has_listener(kMainLabel, kExportEvent)) {
+    return platform::fail("the overlay's page is not ready to export yet");
+  }
+  const auto id = next_id_++;
+  pending_.emplace(id, file);
+  events.emit(desktop, kExportEvent, json{{"id", id}, {"format", *format}});
+  return {};
+}
+
+std::optional<std::filesystem::path> PageExports::take(std::int64_t id) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return std::nullopt;
+  auto file = std::move(found->second);
+  pending_.erase(found);
+  return file;
+}
+
+void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& exports,
+                              ErrorSink errors) {
+  dispatcher.add_sync(
+      "finish_export", Access::main_only,
+      [&exports, errors = std::move(errors)](const Call& call) -> platform::Result<json> {
+        const Args args(call.name, call.args);
+        const auto id = args.integer("id");
+        if (!id) return std::unexpected(id.error());
+        const auto failure = args.optional_string("error");
+        if (!failure) return std::unexpected(failure.error());
+        const auto file = exports.take(*id);
+        if (!file) return platform::fail("no export is waiting with id " + std::to_string(*id));
+        const auto report = [&](const std::string& why) {
+          errors("inkveil: cannot export the page to " + file->string() + ": " + why);
+          return platform::fail(why);
+        };
+        if (*failure) return report(**failure);
+        const auto data = args.string("data");
+        if (!data) return report(data.error());
+        const auto bytes = file_bytes(*export_format_of(file->string()), *data);
+        if (!bytes) return report(bytes.error());
+        if (auto written = write_file_atomically(*file, *bytes); !written) {
+          return report(written.error());
+        }
+        return json(file->string());
+      },
+      MessageSize::large);
+}
+
+}  // namespace inkveil
