@@ -42,9 +42,11 @@ platform::Result<std::vector<std::uint8_t>> png_argument(const Call& call, std::
   const auto data = Args(call.name, call.args).string(key);
   if (!data) return std::unexpected(data.error());
   auto bytes = base64_decode(*data);
-  if (!bytes) return platform::fail(std::string(call.name) + ": " + key + " is " + bytes.error());
+  if (!bytes)
+    return platform::fail(std::string(call.name) + ": " + std::string(key) + " is " +
+                          bytes.error());
   if (!is_png(*bytes))
-    return platform::fail(std::string(call.name) + ": " + key + " is not a PNG image");
+    return platform::fail(std::string(call.name) + ": " + std::string(key) + " is not a PNG image");
   return bytes;
 }
 

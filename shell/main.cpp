@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
       .actions = {},
       .action = std::nullopt,
       .quit_action = "quit",
+      .handed_over = nullptr,
   };
   for (const auto& spec : inkveil::kRemoteActions) {
     options.actions.push_back({.name = std::string(spec.name),

@@ -30,8 +30,8 @@ class Clipboard : public ::testing::Test {
 
 TEST(Base64, EncodesEveryTailLength) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xff\xfe\x00", 3), "//4A"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"},
   };
   for (const auto& [text, encoded] : cases) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());

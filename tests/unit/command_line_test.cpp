@@ -35,12 +35,14 @@ TEST(CommandLine, ParsesModesAndActions) {
       {{"--help"}, {.mode = Mode::help, .action = std::nullopt}},
       {{"-h"}, {.mode = Mode::help, .action = std::nullopt}},
       {{"--version"}, {.mode = Mode::version, .action = std::nullopt}},
-      {{"--toggle"}, {.mode = Mode::run, .action = RemoteAction{"toggle", std::nullopt}}},
-      {{"--toggle-disc"}, {.mode = Mode::run, .action = RemoteAction{"toggle-disc", std::nullopt}}},
-      {{"--timer", "5"}, {.mode = Mode::run, .action = RemoteAction{"timer", 5}}},
-      {{"--timer=999"}, {.mode = Mode::run, .action = RemoteAction{"timer", 999}}},
-      {{"--timer", "1"}, {.mode = Mode::run, .action = RemoteAction{"timer", 1}}},
-      {{"--quit"}, {.mode = Mode::run, .action = RemoteAction{"quit", std::nullopt}}},
+      {{"--toggle"},
+       {.mode = Mode::run, .action = RemoteAction{"toggle", std::nullopt, std::nullopt}}},
+      {{"--toggle-disc"},
+       {.mode = Mode::run, .action = RemoteAction{"toggle-disc", std::nullopt, std::nullopt}}},
+      {{"--timer", "5"}, {.mode = Mode::run, .action = RemoteAction{"timer", 5, std::nullopt}}},
+      {{"--timer=999"}, {.mode = Mode::run, .action = RemoteAction{"timer", 999, std::nullopt}}},
+      {{"--timer", "1"}, {.mode = Mode::run, .action = RemoteAction{"timer", 1, std::nullopt}}},
+      {{"--quit"}, {.mode = Mode::run, .action = RemoteAction{"quit", std::nullopt, std::nullopt}}},
   };
   for (const auto& c : cases) {
     const auto parsed = parse(c.args);
@@ -51,6 +53,7 @@ TEST(CommandLine, ParsesModesAndActions) {
     const std::string option = "--" + std::string(spec.name);
     std::vector<std::string_view> args{option};
     if (spec.takes_minutes) args.push_back("3");
+    if (spec.takes_file) args.push_back("out.png");
     const auto parsed = parse(args);
     ASSERT_TRUE(parsed) << option;
     EXPECT_EQ(parsed->action->name, spec.name);
@@ -132,28 +135,28 @@ class RemoteActions : public StartedApp {};
 
 TEST_F(RemoteActions, EachActionChangesWhatItShould) {
   ASSERT_TRUE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(overlay.visible_);
 
-  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().cursor_highlight.enabled());
-  ASSERT_TRUE(app.perform({"toggle-disc", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"toggle-disc", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().cursor_circle_highlight.enabled());
-  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(app.state().cursor_highlight.enabled());
 
-  ASSERT_TRUE(app.perform({"timer", 5}, false));
+  ASSERT_TRUE(app.perform({"timer", 5, std::nullopt}, false));
   EXPECT_EQ(tray().title_, "05:00");
-  ASSERT_TRUE(app.perform({"timer-pause", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"timer-pause", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().tray.timer.paused);
-  ASSERT_TRUE(app.perform({"timer-reset", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"timer-reset", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(app.state().tray.timer.running);
 
   take_events();
-  ASSERT_TRUE(app.perform({"shortcuts", std::nullopt}, false));
-  ASSERT_TRUE(app.perform({"settings", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"shortcuts", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"settings", std::nullopt, std::nullopt}, false));
   EXPECT_EQ(take_events(),
             (std::vector<std::string>{emitted("show-shortcuts"), emitted("show-settings")}));
 }
@@ -162,27 +165,29 @@ TEST_F(RemoteActions, BadValuesFromTheBusAreRefusedAndChangeNothing) {
   for (const std::optional<std::int32_t> minutes :
        {std::optional<std::int32_t>{}, std::optional<std::int32_t>{0},
         std::optional<std::int32_t>{-1}, std::optional<std::int32_t>{1000}}) {
-    const auto done = app.perform({"timer", minutes}, false);
+    const auto done = app.perform({"timer", minutes, std::nullopt}, false);
     ASSERT_FALSE(done);
     EXPECT_NE(done.error().find("from 1 to 999"), std::string::npos);
   }
   EXPECT_FALSE(app.state().tray.timer.running);
   EXPECT_FALSE(tray().title_);
-  EXPECT_EQ(app.perform({"nope", std::nullopt}, false), platform::fail("unknown action nope"));
-  EXPECT_EQ(app.perform({"timer-pause", std::nullopt}, false), platform::fail("No timer running"));
+  EXPECT_EQ(app.perform({"nope", std::nullopt, std::nullopt}, false),
+            platform::fail("unknown action nope"));
+  EXPECT_EQ(app.perform({"timer-pause", std::nullopt, std::nullopt}, false),
+            platform::fail("No timer running"));
 }
 
 TEST_F(RemoteActions, AFreshStartForToggleShowsTheOverlayEvenWhenStartedMinimized) {
   ASSERT_TRUE(overlay.hide());
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, true));
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt}, true));
+  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
 }
 
 TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
   app.state().events.forget_window("main");
-  ASSERT_TRUE(app.perform({"settings", std::nullopt}, true));
+  ASSERT_TRUE(app.perform({"settings", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
   EXPECT_EQ(take_events(), std::vector<std::string>{});
 
@@ -192,7 +197,7 @@ TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
 }
 
 TEST_F(RemoteActions, QuitSavesThePageFirst) {
-  ASSERT_TRUE(app.perform({"quit", std::nullopt}, false));
+  ASSERT_TRUE(app.perform({"quit", std::nullopt, std::nullopt}, false));
   EXPECT_EQ(desktop.quit_status_, std::nullopt) << "waits for the page to save";
 }
 
@@ -220,7 +225,7 @@ TEST(CommandLine, ExportPageTakesAnImageFile) {
   };
   for (const auto& [file, format] : formats) EXPECT_EQ(export_format_of(file), format) << file;
 
-  for (const std::vector<std::string_view> args :
+  for (const auto& args :
        {std::vector<std::string_view>{"--export-page", "out.png"}, {"--export-page=out.png"}}) {
     const auto parsed = parse_command_line(args);
     ASSERT_TRUE(parsed) << parsed.error();

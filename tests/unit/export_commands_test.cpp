@@ -51,7 +51,8 @@ class Export : public ::testing::Test {
 };
 
 TEST(Base64, DecodesWhatItEncodesAndRefusesTheRest) {
-  for (const std::string text : {"", "f", "fo", "foo", "foob", std::string("\xff\x00\x7f", 3)}) {
+  for (const std::string& text :
+       std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\xff\x00\x7f", 3)}) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     EXPECT_EQ(base64_decode(base64_encode(bytes)).value(), bytes) << text;
   }

@@ -54,7 +54,7 @@ TEST_F(OverlayWindow, ShowAndFocusIsUnconditionalAndSilent) {
 }
 
 TEST(AlphaFromOpacity, CutsTheFractionAndClamps) {
-  const std::pair<double, int> cases[] = {{0.8, 204}, {0.5, 127}, {1.0, 255}, {0.0, 0},
+  const std::pair<double, int> cases[] = {{0.8, 204}, {0.5, 127}, {1.0, 255},  {0.0, 0},
                                           {2.0, 255}, {-1.0, 0},  {0.999, 254}};
   for (const auto& [opacity, alpha] : cases) {
     EXPECT_EQ(alpha_from_opacity(opacity), alpha) << opacity;
