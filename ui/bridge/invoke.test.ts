@@ -36,6 +36,36 @@ describe("invoke", () => {
     },
   );
 
+  it("speaks JSON text on the wire, cmd first, and keeps the answer's key order", async () => {
+    const sent: unknown[] = [];
+    window.webkit = {
+      messageHandlers: {
+        inkveil: {
+          postMessage: async (message: string) => {
+            sent.push(message);
+            return '{"running":true,"paused":false,"remaining_secs":5}';
+          },
+        },
+      },
+    };
+    const status = await invoke<object>("get_timer_status", { z: 1, a: [2] });
+    expect(sent).toEqual(['{"cmd":"get_timer_status","args":{"z":1,"a":[2]}}']);
+    expect(Object.keys(status)).toEqual([
+      "running",
+      "paused",
+      "remaining_secs",
+    ]);
+  });
+
+  it("rejects an answer that is not JSON text", async () => {
+    window.webkit = {
+      messageHandlers: { inkveil: { postMessage: async () => ({ ok: 1 }) } },
+    };
+    await expect(invoke("get_timer_status")).rejects.toThrow(
+      "The shell answered get_timer_status with no JSON text",
+    );
+  });
+
   it("rejects clearly outside the app", async () => {
     await expect(invoke("shell:x")).rejects.toThrow(BRIDGE_UNAVAILABLE);
     window.webkit = { messageHandlers: {} };

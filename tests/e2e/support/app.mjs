@@ -139,11 +139,13 @@ export class App {
     return answer.value;
   }
 
-  // Calls a bridge command from a window's page; answers {ok, value} or {ok: false, error}.
+  // Calls a bridge command from a window's page as the page's bridge does (JSON text both ways);
+  // answers {ok, value} or {ok: false, error}.
   async invoke(window, cmd, args = {}) {
+    const message = JSON.stringify(JSON.stringify({ cmd, args }));
     return this.eval(
       window,
-      `try { return { ok: true, value: await window.webkit.messageHandlers.inkveil.postMessage(${JSON.stringify({ cmd, args })}) }; }
+      `try { return { ok: true, value: JSON.parse(await window.webkit.messageHandlers.inkveil.postMessage(${message})) }; }
        catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
     );
   }
