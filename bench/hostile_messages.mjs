@@ -1,7 +1,10 @@
 // How fast hostile bridge messages are refused and how long they hold up the app's main loop:
 // a message nested 100 000 deep from the overlay, and 50 MB of text for a small command from the
-// toast page. Targets: refused within 1 s; the main loop's longest busy stretch meanwhile (not
-// counting time its thread waited for a CPU) at most 10 ms, beside the same window idle.
+// toast page, both posted straight to the handler (past the page's bridge). Targets for the deep
+// one: refused within 1 s; the main loop's longest busy stretch meanwhile (not counting time its
+// thread waited for a CPU) at most 10 ms, beside the same window idle. The 50 MB one has no
+// target: the engine copies the text into the main loop before the app can refuse it by its
+// length, which is why the page's bridge refuses such text before posting it.
 import { resolve } from "node:path";
 import { App, skipTour } from "../tests/e2e/support/app.mjs";
 
@@ -12,10 +15,12 @@ const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 
 const MESSAGES = {
   deep: {
+    target: true,
     window: "main",
     text: `'{"cmd":"get_timer_status","args":{"a":' + "[".repeat(100000) + "]".repeat(100000) + '}}'`,
   },
   huge: {
+    target: false,
     window: "timer-toast",
     text: `'{"cmd":"shell:event.listen","args":{"event":"' + "x".repeat(50 * 1024 * 1024) + '"}}'`,
   },
@@ -65,9 +70,12 @@ for (const [name, runs] of Object.entries(results)) {
   const worstLoop = Math.max(...runs.map((r) => r.loop.busy));
   console.log(
     `hostile_${name}_refused_ms ${worstMs.toFixed(1)} (runs: ${fixed(runs.map((r) => r.ms))}; ` +
-      `target ${REFUSED_WITHIN_MS}) main_loop_worst_busy_ms ${worstLoop.toFixed(1)} (runs: ` +
+      (MESSAGES[name].target ? `target ${REFUSED_WITHIN_MS})` : "no target)") + ` main_loop_worst_busy_ms ${worstLoop.toFixed(1)} (runs: ` +
       `${fixed(runs.map((r) => r.loop.busy))}; wall clock: ${fixed(runs.map((r) => r.loop.wall))}; ` +
-      `idle: ${fixed(idle.map((r) => r.busy))}; target ${LOOP_TARGET_MS}) error: ${runs[0].error.slice(0, 90)}`,
+      `idle: ${fixed(idle.map((r) => r.busy))}; ` +
+      (MESSAGES[name].target ? `target ${LOOP_TARGET_MS})` : "no target)") +
+      ` error: ${runs[0].error.slice(0, 90)}`,
   );
-  if (worstMs > REFUSED_WITHIN_MS || worstLoop > LOOP_TARGET_MS) process.exitCode = 1;
+  const missed = worstMs > REFUSED_WITHIN_MS || worstLoop > LOOP_TARGET_MS;
+  if (MESSAGES[name].target && missed) process.exitCode = 1;
 }

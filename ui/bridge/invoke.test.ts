@@ -57,6 +57,17 @@ describe("invoke", () => {
     ]);
   });
 
+  it("refuses text over the shell's limit without posting it", async () => {
+    const post = installFakeShell();
+    const mib = "x".repeat(1024 * 1024);
+    await expect(invoke("shell:event.listen", { event: mib })).rejects.toThrow(
+      /^bridge message too large: \d+ bytes for command shell:event\.listen \(at most 1048576\)$/,
+    );
+    await invoke("save_page", { page: mib });
+    expect(post).toHaveBeenCalledTimes(1);
+    expect(post.mock.calls[0]?.[0].cmd).toBe("save_page");
+  });
+
   it("rejects an answer that is not JSON text", async () => {
     window.webkit = {
       messageHandlers: { inkveil: { postMessage: async () => ({ ok: 1 }) } },

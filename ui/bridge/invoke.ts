@@ -2,6 +2,13 @@ import type {} from "./globals";
 
 export const BRIDGE_UNAVAILABLE = "Native bridge unavailable";
 
+// The shell's size limits, which it applies again. Text over them is refused
+// here: posted, the engine would copy all of it into the shell's main loop
+// before the shell could refuse it.
+const SMALL_MESSAGE_BYTES = 1024 * 1024;
+const LARGE_MESSAGE_BYTES = 64 * 1024 * 1024;
+const LARGE_COMMANDS = new Set(["import_workspace", "save_page", "put_file"]);
+
 function toError(reason: unknown): Error {
   return reason instanceof Error ? reason : new Error(String(reason));
 }
@@ -20,7 +27,16 @@ export async function invoke<T>(
   const handler = window.webkit?.messageHandlers?.inkveil;
   if (!handler) throw new Error(BRIDGE_UNAVAILABLE);
   try {
-    const reply = await handler.postMessage(JSON.stringify({ cmd, args }));
+    const text = JSON.stringify({ cmd, args });
+    const limit = LARGE_COMMANDS.has(cmd)
+      ? LARGE_MESSAGE_BYTES
+      : SMALL_MESSAGE_BYTES;
+    if (text.length > limit) {
+      throw new Error(
+        `bridge message too large: ${text.length} bytes for command ${cmd} (at most ${limit})`,
+      );
+    }
+    const reply = await handler.postMessage(text);
     if (typeof reply !== "string") {
       throw new Error(`The shell answered ${cmd} with no JSON text`);
     }
