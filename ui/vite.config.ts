@@ -84,17 +84,32 @@ function canvasKitIdleFrames(): Plugin {
   };
 }
 
-// The update check's build settings, passed by the native build; these
-// defaults match its own.
+// The page is served by the app's own URI scheme, whose responses the web engine does not
+// reuse for a later request of the same file: a <script crossorigin> is fetched once by the
+// engine's look-ahead and again for real. Same-origin module scripts need no such attribute.
+function noCrossOriginAttributes(): Plugin {
+  return {
+    name: "inkveil-no-crossorigin",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler: (html) => html.replace(/ crossorigin(?=[ >])/g, ""),
+    },
+  };
+}
+
+// The update check's build settings, passed by the native build; the
+// defaults come from the product file the native build reads too.
 function buildSettings(): Record<string, string> {
   const env = process.env;
+  const product = JSON.parse(
+    readFileSync(new URL("../product.json", import.meta.url), "utf8"),
+  ) as { version: string; latestVersionUrl: string; downloadUrl: string };
   const settings = {
-    __INKVEIL_VERSION__: env.INKVEIL_VERSION || "0.0.27",
+    __INKVEIL_VERSION__: env.INKVEIL_VERSION || product.version,
     __INKVEIL_LATEST_VERSION_URL__:
-      env.INKVEIL_LATEST_VERSION_URL ||
-      "https://releases.inkveil.app/inkveil-app-latest-version.txt",
-    __INKVEIL_DOWNLOAD_URL__:
-      env.INKVEIL_DOWNLOAD_URL || "https://inkveil.app/download",
+      env.INKVEIL_LATEST_VERSION_URL || product.latestVersionUrl,
+    __INKVEIL_DOWNLOAD_URL__: env.INKVEIL_DOWNLOAD_URL || product.downloadUrl,
   };
   return Object.fromEntries(
     Object.entries(settings).map(([name, value]) => [
@@ -109,7 +124,12 @@ function buildSettings(): Record<string, string> {
 export default defineConfig({
   base: "/",
   publicDir: "../assets",
-  plugins: [react(), canvasKitFonts(), canvasKitIdleFrames()],
+  plugins: [
+    react(),
+    canvasKitFonts(),
+    canvasKitIdleFrames(),
+    noCrossOriginAttributes(),
+  ],
   define: buildSettings(),
   build: {
     outDir: "dist",
@@ -117,9 +137,12 @@ export default defineConfig({
     // The canvas kit ships as large chunks of its own; only the main window
     // loads them, and only after start-up.
     chunkSizeWarningLimit: 2000,
+    // Preload links make the engine fetch each chunk twice (see noCrossOriginAttributes); the
+    // chunks come from memory, so there is no network latency for a preload to hide.
+    modulePreload: false,
   },
   test: {
-    environment: "jsdom",
+    environment: "node",
     exclude: [...configDefaults.exclude, "e2e/**"],
   },
 });
