@@ -41,6 +41,22 @@ bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context, b
       webkit_script_message_reply_return_error_message(held.get(), text.c_str());
       return;
     }
+    if (result->is_string()) {
+      // A string goes over as it is: a stored drawing's text (megabytes) is neither escaped nor
+      // parsed again on the main loop. To a message in JSON text it goes as {text}, which JSON
+      // text cannot be mistaken for.
+      const auto& string = result->get_ref<const std::string&>();
+      const GBytesPtr bytes(g_bytes_new_static(string.data(), string.size()));
+      auto value = adopt(jsc_value_new_string_from_bytes(js.get(), bytes.get()));
+      if (as_text) {
+        auto wrapped = adopt(jsc_value_new_object(js.get(), nullptr, nullptr));
+        jsc_value_object_set_property(wrapped.get(), "text", value.get());
+        webkit_script_message_reply_return_value(held.get(), wrapped.get());
+        return;
+      }
+      webkit_script_message_reply_return_value(held.get(), value.get());
+      return;
+    }
     const std::string text = result->dump(-1, ' ', false, bridge::json::error_handler_t::replace);
     auto value = adopt(as_text ? jsc_value_new_string(js.get(), text.c_str())
                                : jsc_value_new_from_json(js.get(), text.c_str()));

@@ -69,6 +69,17 @@ describe("invoke", () => {
     expect(post.mock.calls[0]?.[0].cmd).toBe("save_page");
   });
 
+  it("takes a string answer as it comes, in {text}", async () => {
+    window.webkit = {
+      messageHandlers: {
+        inkveil: { postMessage: async () => ({ text: '{"elements":[]}' }) },
+      },
+    };
+    await expect(invoke("load_page", { id: "p" })).resolves.toBe(
+      '{"elements":[]}',
+    );
+  });
+
   it("rejects an answer that is not JSON text", async () => {
     window.webkit = {
       messageHandlers: { inkveil: { postMessage: async () => ({ ok: 1 }) } },
