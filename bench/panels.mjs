@@ -51,8 +51,20 @@ async function centreOf(app, selector) {
   return [String(x), String(y)];
 }
 
+// The centre once it has stopped moving (the sidebar's toggle slides with the panel).
+async function restingCentreOf(app, selector) {
+  let last = "";
+  return waitFor(`${selector} at rest`, async () => {
+    const centre = await centreOf(app, selector);
+    const settled = centre.join() === last;
+    last = centre.join();
+    if (!settled) await pause(100);
+    return settled && centre;
+  });
+}
+
 const click = (app, selector) => async () => {
-  const [x, y] = await centreOf(app, selector);
+  const [x, y] = await restingCentreOf(app, selector);
   await run("xdotool", ["mousemove", x, y, "click", "1"]);
 };
 
@@ -91,7 +103,7 @@ async function workspacePanels(prepare) {
       await pause(300);
 
       figures.sidebar.push(await latency(app, SIDEBAR, click(app, TOGGLE)));
-      await click(app, TOGGLE)();
+      await app.eval("main", `document.querySelector(${JSON.stringify(TOGGLE)}).click(); return null;`);
       await gone(app, SIDEBAR);
       await pause(500);
     }
