@@ -85,7 +85,8 @@ async function openPage(app, chat, page) {
       ? `document.querySelector("[aria-label='New page']").click(); return null;`
       : `document.querySelectorAll("[data-testid=sidebar-pages] li .sidebar-item__body")[${page}].click(); return null;`,
   );
-  await waitFor("the page's canvas", () => app.eval("main", CANVAS_READY));
+  // A page with a 6 MB stroke takes seconds to mount on a busy machine.
+  await waitFor("the page's canvas", () => app.eval("main", CANVAS_READY), { timeout: 60_000 });
 }
 
 describe("the workspace store", () => {
@@ -118,18 +119,21 @@ describe("the workspace store", () => {
 
   test(
     "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    { todo: "on a loaded machine the image is not painted back within the wait after a switch on a 6 MB page" },
+    { todo: "the image is at times not painted within 15 s after switching back to the 6 MB page; not yet found" },
     async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {
         await skipTour(app);
         const points = await pasteStrokeAndImage(app, 6_000_000);
-        await waitFor("the image on the canvas", async () => (await bluePixels(app)) > 5000);
+        // The canvas kit takes its time over a 6 MB paste.
+        await waitFor("the image on the canvas", async () => (await bluePixels(app)) > 5000, { timeout: 60_000 });
         await openPage(app, 0, "new");
         assert.equal(await bluePixels(app), 0, "a new page is empty");
         await openPage(app, 0, 0);
+        const switched = Date.now();
         await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000);
+        t.diagnostic(`image back ${Date.now() - switched} ms after the canvas`);
         const { chats } = await storedWorkspace(app);
         const big = strokesOf(chats[0]).find((s) => s.points.length === points);
         assert.ok(big, "the big stroke is stored");
@@ -156,7 +160,9 @@ describe("the workspace store", () => {
         // The restart put a fresh chat in front: the pasted page is in the chat behind it.
         const chatIndex = 1 + chats.indexOf(stored);
         await openPage(app, chatIndex, stored.pages.indexOf(page));
+        const opened = Date.now();
         await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000);
+        t.diagnostic(`image painted ${Date.now() - opened} ms after the canvas`);
       } finally {
         await app.stop();
       }

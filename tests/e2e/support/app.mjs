@@ -139,12 +139,16 @@ export class App {
     return answer.value;
   }
 
-  // Calls a bridge command from a window's page; answers {ok, value} or {ok: false, error}.
+  // Calls a bridge command from a window's page as the page's bridge does (JSON text both ways,
+  // a string answer as {text}); answers {ok, value} or {ok: false, error}.
   async invoke(window, cmd, args = {}) {
+    const message = JSON.stringify(JSON.stringify({ cmd, args }));
     return this.eval(
       window,
-      `try { return { ok: true, value: await window.webkit.messageHandlers.inkveil.postMessage(${JSON.stringify({ cmd, args })}) }; }
-       catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
+      `try {
+         const reply = await window.webkit.messageHandlers.inkveil.postMessage(${message});
+         return { ok: true, value: typeof reply === "string" ? JSON.parse(reply) : reply.text };
+       } catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
     );
   }
 
@@ -218,10 +222,18 @@ export async function rootPixel(x, y) {
 
 export { run };
 
-// The workspace as the app's store holds it, read through the store's own bridge command.
+// The workspace as the app's store holds it, read through the store's own bridge commands.
 export async function storedWorkspace(app) {
   const answer = await app.invoke("main", "load_workspace");
   if (!answer.ok) throw new Error(answer.error);
+  // The start lists pages by their list fields; each drawing is read on its own.
+  for (const chat of answer.value.chats) {
+    for (const [i, { id }] of chat.pages.entries()) {
+      const page = await app.invoke("main", "load_page", { id });
+      if (!page.ok) throw new Error(page.error);
+      chat.pages[i] = JSON.parse(page.value);
+    }
+  }
   return answer.value;
 }
 

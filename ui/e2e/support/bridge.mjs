@@ -47,29 +47,42 @@ export async function installStandInBridge(page, options = {}) {
     w.webkit = {
       messageHandlers: {
         inkveil: {
-          /** @param {BridgeCall} message */
-          postMessage(message) {
-            calls.push(JSON.parse(JSON.stringify(message)));
-            const { cmd } = message;
-            const errors = opts.errors ?? {};
-            const replies = opts.replies ?? {};
-            if (Object.hasOwn(errors, cmd)) {
-              return Promise.reject(new Error(errors[cmd]));
-            }
-            if (Object.hasOwn(replies, cmd)) {
-              return Promise.resolve(structuredClone(replies[cmd]));
-            }
-            if (Object.hasOwn(store.commands, cmd)) {
-              return store.run(cmd, message.args);
-            }
-            if (cmd === "shell:event.listen") {
-              return Promise.resolve(nextSubscription++);
-            }
-            return Promise.resolve(null);
+          /**
+           * Like the shell: the message comes as JSON text, the answer goes
+           * back as JSON text.
+           * @param {string} text
+           */
+          postMessage(text) {
+            /** @type {BridgeCall} */
+            const message = JSON.parse(text);
+            calls.push(message);
+            return answer(message).then((value) =>
+              JSON.stringify(value ?? null),
+            );
           },
         },
       },
     };
+
+    /** @param {BridgeCall} message */
+    function answer(message) {
+      const { cmd } = message;
+      const errors = opts.errors ?? {};
+      const replies = opts.replies ?? {};
+      if (Object.hasOwn(errors, cmd)) {
+        return Promise.reject(new Error(errors[cmd]));
+      }
+      if (Object.hasOwn(replies, cmd)) {
+        return Promise.resolve(structuredClone(replies[cmd]));
+      }
+      if (Object.hasOwn(store.commands, cmd)) {
+        return store.run(cmd, message.args);
+      }
+      if (cmd === "shell:event.listen") {
+        return Promise.resolve(nextSubscription++);
+      }
+      return Promise.resolve(null);
+    }
 
     /**
      * The workspace store of the bridge contract, in memory. It lives in the
@@ -144,13 +157,26 @@ export async function installStandInBridge(page, options = {}) {
       /** @type {Record<string, (args: any) => unknown>} */
       const commands = {
         load_workspace: () => ({
-          chats: chats(),
+          chats: chats().map((/** @type {any} */ c) => ({
+            ...c,
+            pages: c.pages.map((/** @type {any} */ p) => ({
+              id: p.id,
+              title: p.title,
+              timestamp: p.timestamp,
+              isPinned: p.isPinned,
+            })),
+          })),
           activeChatId: db.activeChatId,
           activePageId: db.activePageId,
           imported: db.imported,
           notice: initial.notice ?? null,
           saveError: initial.saveError ?? null,
         }),
+        load_page: (a) => {
+          if (!db.pages[a.id])
+            throw new Error(`there is no stored page ${a.id}`);
+          return JSON.stringify(db.pages[a.id]);
+        },
         import_workspace: (a) => {
           if (db.imported) return null;
           insert(a.chats);

@@ -19,6 +19,7 @@ import type {
 } from "@excalidraw/excalidraw/types";
 import { useCallback, useMemo } from "react";
 import type { Page } from "../store/records";
+import { CanvasError } from "./CanvasError";
 import type {
   CanvasHandle,
   ExportBackground,
@@ -170,12 +171,7 @@ export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
     [onCanvas, loaded],
   );
   if (loaded.problem !== null) {
-    return (
-      <div className="canvas-error" role="alert" data-testid="canvas-error">
-        <p>This page cannot be shown.</p>
-        <p className="canvas-error-detail">{loaded.problem}</p>
-      </div>
-    );
+    return <CanvasError detail={loaded.problem} />;
   }
   return (
     <Excalidraw

@@ -1,6 +1,7 @@
 import { Copy, FileImage, FileCode, Share } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { ExportBackground, ExportFormat } from "../canvas/canvas-handle";
+import { Tooltip } from "../tooltip/Tooltip";
 import "./ExportMenu.css";
 
 interface ExportMenuProps {
@@ -43,18 +44,19 @@ export function ExportMenu({
 
   return (
     <div className="export-menu" ref={root}>
-      <button
-        type="button"
-        className="export-menu-button"
-        aria-label="Export page"
-        aria-haspopup="menu"
-        aria-expanded={open}
-        title="Export page"
-        data-testid="export-menu-button"
-        onClick={() => setOpen((shown) => !shown)}
-      >
-        <Share size={18} />
-      </button>
+      <Tooltip text="Export page">
+        <button
+          type="button"
+          className="export-menu-button"
+          aria-label="Export page"
+          aria-haspopup="menu"
+          aria-expanded={open}
+          data-testid="export-menu-button"
+          onClick={() => setOpen((shown) => !shown)}
+        >
+          <Share size={18} />
+        </button>
+      </Tooltip>
       {open && (
         <div className="export-menu-list" role="menu">
           <button type="button" role="menuitem" onClick={choose(onCopy)}>
