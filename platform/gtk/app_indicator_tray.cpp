@@ -24,7 +24,7 @@ platform::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(
   // The item's title is none of ours to give: the library exports the application name when it
   // has no title (an empty one counts as none), which is the program's name unless it is set.
   // Nothing else of the app reads that name; its windows and notifications name themselves.
-  if (const char* name = g_get_application_name(); name != nullptr && *name != '\0') {
+  if (const char* app_name = g_get_application_name(); app_name != nullptr && *app_name != '\0') {
     g_set_application_name("");
   }
   app_indicator_set_menu(tray->indicator_.get(), menu.gtk_menu());
