@@ -8,10 +8,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { App, drawStroke, run, skipTour, waitFor, xWindowsWithRole } from "./support/app.mjs";
 
-// How many clearly red pixels an image file holds (ImageMagick reads PNG and SVG alike).
+// How many clearly red pixels a PNG file holds.
 async function redPixels(file) {
-  const { stdout } = await run("convert", [file, "-depth", "8", "txt:-"]);
-  return [...stdout.matchAll(/\((\d+),(\d+),(\d+)/g)].filter(([, r, g, b]) => r > 180 && g < 90 && b < 90).length;
+  const { stdout } = await run("convert", [
+    file, "-alpha", "off", "-fuzz", "25%", "-fill", "white", "+opaque", "#ff0000",
+    "-fill", "black", "-opaque", "#ff0000", "-format", "%[fx:round(w*h*(1-mean))]", "info:",
+  ]);
+  return Number(stdout.trim());
 }
 
 // The clipboard's PNG, written to file by xclip.
@@ -70,8 +73,11 @@ describe("exporting the page", () => {
           t.includes(file),
         ),
       );
-      if (format === "svg") assert.match(readFileSync(file, "utf8"), /^<svg[\s\S]*<path/);
-      assert.ok((await redPixels(file)) > 100, "the stroke's red pixels are in the image");
+      if (format === "svg") {
+        assert.match(readFileSync(file, "utf8"), /^<svg[\s\S]*<path[^>]*#ff0000/, "the red stroke as a path");
+      } else {
+        assert.ok((await redPixels(file)) > 100, "the stroke's red pixels are in the image");
+      }
     });
   }
 
