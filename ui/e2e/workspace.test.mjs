@@ -369,6 +369,13 @@ describe("workspace in the main window", () => {
           box: [465, 15, 45],
         },
         {
+          testId: "pass-through-button",
+          tour: "tutorial-pass-through",
+          title: "Pass clicks through (Ctrl+Shift+G)",
+          label: "Pass clicks through",
+          box: [510, 15, 45],
+        },
+        {
           testId: "sidebar-toggle-button",
           tour: "tutorial-sidebar-toggle",
           title: "Open sidebar",
