@@ -45,7 +45,7 @@ stage_fuzz() {
 }
 
 stage_page() {
-  (cd ui && npm test --silent)
+  (cd ui && npm run --silent lint && npm test --silent)
 }
 
 stage_browser() {

@@ -84,17 +84,18 @@ function canvasKitIdleFrames(): Plugin {
   };
 }
 
-// The update check's build settings, passed by the native build; these
-// defaults match its own.
+// The update check's build settings, passed by the native build; the
+// defaults come from the product file the native build reads too.
 function buildSettings(): Record<string, string> {
   const env = process.env;
+  const product = JSON.parse(
+    readFileSync(new URL("../product.json", import.meta.url), "utf8"),
+  ) as { version: string; latestVersionUrl: string; downloadUrl: string };
   const settings = {
-    __INKVEIL_VERSION__: env.INKVEIL_VERSION || "0.0.27",
+    __INKVEIL_VERSION__: env.INKVEIL_VERSION || product.version,
     __INKVEIL_LATEST_VERSION_URL__:
-      env.INKVEIL_LATEST_VERSION_URL ||
-      "https://releases.inkveil.app/inkveil-app-latest-version.txt",
-    __INKVEIL_DOWNLOAD_URL__:
-      env.INKVEIL_DOWNLOAD_URL || "https://inkveil.app/download",
+      env.INKVEIL_LATEST_VERSION_URL || product.latestVersionUrl,
+    __INKVEIL_DOWNLOAD_URL__: env.INKVEIL_DOWNLOAD_URL || product.downloadUrl,
   };
   return Object.fromEntries(
     Object.entries(settings).map(([name, value]) => [
@@ -119,7 +120,7 @@ export default defineConfig({
     chunkSizeWarningLimit: 2000,
   },
   test: {
-    environment: "jsdom",
+    environment: "node",
     exclude: [...configDefaults.exclude, "e2e/**"],
   },
 });

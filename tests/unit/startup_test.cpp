@@ -124,7 +124,7 @@ TEST(AppContext, NeedsThePageEntryAndCarriesThePolicy) {
   const auto context =
       build_app_context([](std::string_view name) { return name == "index.html"; });
   ASSERT_TRUE(context);
-  EXPECT_EQ(context->version, "0.0.27");
+  EXPECT_EQ(context->version, INKVEIL_VERSION);
   EXPECT_EQ(context->main_window.label, "main");
   EXPECT_EQ(context->main_window.title, "Inkveil");
   EXPECT_TRUE(context->main_window.visible && context->main_window.maximized);

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { BRIDGE_UNAVAILABLE, invoke } from "./invoke";
 import { installFakeShell, removeFakeShell } from "./test-support";

@@ -1,6 +1,8 @@
 import { after, afterEach, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { shellEmit } from "./support/bridge.mjs";
+import { product } from "./support/product.mjs";
+import { LATEST_VERSION_PATH } from "./support/server.mjs";
 import { callsOf, startExtrasSite } from "./support/extras-page.mjs";
 import { canvasReady, until } from "./support/workspace-page.mjs";
 
@@ -11,7 +13,12 @@ before(async () => {
   site = await startExtrasSite();
 });
 
-afterEach(() => site.server.setLatestVersion("0.0.27"));
+/** The built version with its last part one higher. */
+const newer = product.version.replace(/\d+$/, (last) =>
+  String(Number(last) + 1),
+);
+
+afterEach(() => site.server.setLatestVersion(product.version));
 
 after(async () => {
   await site?.close();
@@ -64,7 +71,7 @@ describe("update check", () => {
         "the update check",
       );
       assert.deepEqual(requestsSince(from), [
-        `/inkveil-app-latest-version.txt?${ended + 2000}`,
+        `${LATEST_VERSION_PATH}?${ended + 2000}`,
       ]);
       assert.deepEqual(await callsOf(page, "shell:dialog.ask"), []);
       assert.deepEqual(await watch.problems(), []);
@@ -74,15 +81,14 @@ describe("update check", () => {
   });
 
   it("offers a newer release; Skip this version holds for the page's life, not past a restart", async () => {
-    site.server.setLatestVersion("0.0.28\n");
+    site.server.setLatestVersion(`${newer}\n`);
     const { context, page, watch } = await site.open({
       replies: { "shell:dialog.ask": false },
     });
     try {
       const [asked] = await firstCallsOf(page, "shell:dialog.ask");
       assert.deepEqual(asked?.args, {
-        message:
-          "A new version 0.0.28 is available!\n\nCurrent version: 0.0.27\n\nWould you like to download it now?",
+        message: `A new version ${newer} is available!\n\nCurrent version: ${product.version}\n\nWould you like to download it now?`,
         title: "Update Available",
         kind: "info",
         yesButtonLabel: "Install latest version",
@@ -118,7 +124,7 @@ describe("update check", () => {
     try {
       const [opened] = await firstCallsOf(page, "shell:opener.open");
       assert.deepEqual(opened?.args, {
-        url: "https://inkveil.app/download",
+        url: product.downloadUrl,
         with: null,
       });
       assert.match(

@@ -3,6 +3,7 @@
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import path from "node:path";
+import { product } from "./product.mjs";
 
 export const CSP = [
   "default-src 'self'",
@@ -10,12 +11,12 @@ export const CSP = [
   "style-src 'self' 'unsafe-inline'",
   "img-src 'self' data: blob:",
   "font-src 'self' data:",
-  "connect-src 'self' https://releases.inkveil.app",
+  `connect-src 'self' ${new URL(product.latestVersionUrl).origin}`,
   "worker-src 'self' blob:",
 ].join("; ");
 
 /** Where the update check finds the latest version, on any host. */
-export const LATEST_VERSION_PATH = "/inkveil-app-latest-version.txt";
+export const LATEST_VERSION_PATH = new URL(product.latestVersionUrl).pathname;
 
 /** @type {Record<string, string>} */
 const CONTENT_TYPES = {
@@ -71,7 +72,7 @@ export async function startServer(root) {
   const served = [];
   /** @type {string[]} */
   const versionRequests = [];
-  let latestVersion = "0.0.27";
+  let latestVersion = product.version;
   const server = createServer(async (req, res) => {
     const urlPath = new URL(req.url ?? "/", "http://localhost").pathname;
     const headers = {

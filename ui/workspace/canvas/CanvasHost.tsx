@@ -98,6 +98,7 @@ export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
       dropped,
       problem: sceneProblem(scene),
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- read once per page id, see above
   }, [page.id]);
   // The kit hands out its API before it applies initialData: a page loaded
   // into it any earlier would lose its own tool and colours to the mount

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ChatStore, findActivePage } from "../store/chat-store";
 import {
@@ -42,7 +43,9 @@ describe("placing a marker", () => {
       await placeMarker(store, canvas, { clientX: 50, clientY: 60 }, groupId),
     ).toBe(true);
 
-    const [[scene]] = canvas.updateScene.mock.calls as [[{ elements: any[] }]];
+    const [[scene]] = canvas.updateScene.mock.calls as [
+      [{ elements: Array<Record<string, unknown>> }],
+    ];
     expect(scene.elements.map((e) => e.id ?? e.type)).toEqual([
       "s",
       "ellipse",
@@ -68,8 +71,10 @@ describe("placing a marker", () => {
       [],
     );
     await placeMarker(store, canvas, { clientX: 0, clientY: 0 }, groupId);
-    const [[scene]] = canvas.updateScene.mock.calls as [[{ elements: any[] }]];
-    expect(scene.elements[1].label.text).toBe("1");
+    const [[scene]] = canvas.updateScene.mock.calls as [
+      [{ elements: Array<{ label?: { text: string } }> }],
+    ];
+    expect(scene.elements[1].label?.text).toBe("1");
     expect(findActivePage(store.getState())?.nextAutoNumber).toBe(2);
   });
 

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { InkveilMessage } from "../../bridge/globals";
 import { installFakeShell, removeFakeShell } from "../../bridge/test-support";
