@@ -57,6 +57,7 @@ describe("two monitors", { skip: missing ?? false }, () => {
       await key("ctrl+shift+d");
       await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
       await run("xdotool", ["mousemove", String(pointer[0]), String(pointer[1])]);
+      await pause(KEYSTROKE_GAP);
       await key("ctrl+shift+d");
       await waitForGeometry(app, geometry, `the overlay on the ${name} monitor`);
     }

@@ -85,7 +85,7 @@ describe("pass-through", () => {
       assert.deepEqual(await view(page), before);
       const back = await until(async () => {
         const calls = await callsOf(page, "set_window_opacity");
-        return calls.length === 4 ? calls.at(-1).args.opacity : null;
+        return calls.length === 4 ? calls.at(-1)?.args.opacity : null;
       }, "the dimming back");
       assert.equal(back, 0.8);
       await until(
