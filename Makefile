@@ -39,7 +39,7 @@ test-native test-asan test-fuzz test-page test-browser test-app test-install: se
 	@scripts/test-all.sh $(@:test-%=%)
 
 bench: setup build
-	scripts/with-display.sh scripts/with-node.sh bench/run.sh $(BUILD)/inkveil
+	INKVEIL_XVFB_SIZE=$${INKVEIL_XVFB_SIZE:-1920x1080x24} scripts/with-display.sh scripts/with-node.sh bench/run.sh $(BUILD)/inkveil
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

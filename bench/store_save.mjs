@@ -1,11 +1,12 @@
 // The workspace store seen from the page: a 5 MiB page saved into an empty workspace and into a
 // 50 MiB one (bridge round trip, database commit included), how long the app's main loop is held
 // up meanwhile (target: 5 ms, not counting time waiting for a CPU; the wall clock beside it), the
-// ten saves that fill a 50 MiB workspace, and a load of a 50 MiB workspace against an empty one.
+// ten saves that fill a 50 MiB workspace, start to a drawable canvas on a 50 MiB workspace against
+// an empty one, and the reading of one stored 5 MiB page when it is opened.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { App, skipTour } from "../tests/e2e/support/app.mjs";
+import { App, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const TARGET_MS = 5;
@@ -52,17 +53,36 @@ async function timedSave(app, pageVar) {
   return { ms, ...(await loop(app, true)) };
 }
 
-// The page loads its workspace as it starts (and then renders it); this is one more load once
-// the pages exist, timed from the page: native read, bridge and the page's JSON included.
-async function firstLoad(dataHome) {
+const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
+
+// From launching the app to a canvas that takes strokes, then one more load once the pages exist
+// and the reading of one stored 5 MiB page (as when it is opened), both timed from the page:
+// native read, bridge and the page's JSON included.
+async function startOn(dataHome) {
+  const t0 = performance.now();
   const app = await App.start({ dataHome });
   try {
-    return await app.eval(
+    await waitFor("a drawable canvas", () => app.eval("main", CANVAS_READY), {
+      interval: 10,
+      timeout: 600_000,
+    });
+    const drawableMs = performance.now() - t0;
+    const load = await app.eval(
       "main",
       `const t0 = performance.now();
        const w = await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "load_workspace", args: {} });
-       return { ms: performance.now() - t0, pages: w.chats.reduce((n, c) => n + c.pages.length, 0) };`,
+       const ms = performance.now() - t0;
+       const pages = w.chats.flatMap((c) => c.pages);
+       const page = pages.find((p) => p.id === "w0");
+       let pageMs = null;
+       if (page) {
+         const t1 = performance.now();
+         JSON.parse(await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "load_page", args: { id: page.id } }));
+         pageMs = performance.now() - t1;
+       }
+       return { ms, pages: pages.length, pageMs };`,
     );
+    return { drawableMs, ...load };
   } finally {
     await app.stop();
   }
@@ -129,8 +149,8 @@ console.log(`store_fill_50mib_ten_saves_ms ${importMs.toFixed(1)}`);
 let loads;
 try {
   const emptyHome = mkdtempSync(join(tmpdir(), "inkveil-bench-empty-"));
-  const loadEmpty = await firstLoad(emptyHome);
-  const loadFull = await firstLoad(dataHome);
+  const loadEmpty = await startOn(emptyHome);
+  const loadFull = await startOn(dataHome);
   rmSync(emptyHome, { recursive: true, force: true });
   loads = { loadEmpty, loadFull };
 } finally {
@@ -138,7 +158,11 @@ try {
 }
 
 console.log(
-  `store_load_after_start_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)} ` +
-    `(${loads.loadFull.pages} pages)`,
+  `store_start_to_drawable_ms empty ${loads.loadEmpty.drawableMs.toFixed(0)}, ` +
+    `50 MiB ${loads.loadFull.drawableMs.toFixed(0)} (${loads.loadFull.pages} pages)`,
 );
+console.log(
+  `store_load_after_start_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)}`,
+);
+console.log(`store_open_stored_5mib_page_ms ${loads.loadFull.pageMs?.toFixed(1)}`);
 if (worst > TARGET_MS) process.exitCode = 1;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/write_target.h"
+#include "files/write_target.h"
 
 namespace inkveil {
 namespace {

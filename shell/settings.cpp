@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "files/write_target.h"
 #include "shell/atomic_file.h"
 #include "shell/bridge/printable.h"
-#include "shell/write_target.h"
 
 namespace inkveil {
 

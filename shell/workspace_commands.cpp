@@ -132,6 +132,25 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
   using bridge::MessageSize;
   dispatcher.add("load_workspace", Access::main_only, [&worker](const Call&, const Reply& reply) {
     submit(worker, reply, [](WorkspaceStore& store) { return store.load(); });
+    // After the answer, so the start does not wait for it; still ahead of every later write.
+    worker.submit(
+        [](WorkspaceStore& store) -> StoreWorker::Answer {
+          store.remove_unreferenced_files();
+          return json(nullptr);
+        },
+        [](const StoreWorker::Answer&) {});
+  });
+
+  // The answer is the record's JSON text, handed to the page as a string it parses itself: the
+  // main loop never builds (or converts) a tree of a large drawing.
+  dispatcher.add("load_page", Access::main_only, [&worker](const Call& call, const Reply& reply) {
+    auto id = Args(call.name, call.args).string("id");
+    if (!id) return reject(worker, reply, id.error());
+    submit(worker, reply, [id = std::move(*id)](WorkspaceStore& store) -> StoreWorker::Answer {
+      auto text = store.load_page(id);
+      if (!text) return std::unexpected(text.error());
+      return json(std::move(*text));
+    });
   });
 
   dispatcher.add(

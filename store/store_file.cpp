@@ -9,28 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include "files/write_target.h"
+
 namespace inkveil::store {
 namespace fs = std::filesystem;
-
-platform::Result<fs::path> writable_target(const fs::path& path) {
-  std::error_code error;
-  fs::path target = path;
-  if (fs::is_symlink(path, error)) {
-    target = fs::weakly_canonical(path, error);
-    if (error) return platform::fail("cannot resolve " + path.string() + ": " + error.message());
-  }
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return platform::fail(target.string() + " is not a regular file");
-    return target;
-  }
-  if (errno != ENOENT)
-    return platform::fail("cannot use " + target.string() + ": " + std::strerror(errno));
-  if (!fs::is_directory(target.parent_path(), error)) {
-    return platform::fail("the folder of " + target.string() + " does not exist");
-  }
-  return target;
-}
 
 namespace {
 
@@ -47,7 +29,7 @@ std::string utc_stamp(std::chrono::system_clock::time_point now) {
 
 platform::Result<fs::path> move_aside(const fs::path& database,
                                       std::chrono::system_clock::time_point now) {
-  const auto source = writable_target(database);
+  const auto source = resolve_write_target(database);
   if (!source) return std::unexpected(source.error());
   std::error_code error;
   std::string base = source->string() + ".damaged-" + utc_stamp(now);

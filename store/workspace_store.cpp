@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "files/write_target.h"
 #include "store/data_url.h"
 #include "store/schema.h"
 #include "store/store_file.h"
@@ -153,7 +154,8 @@ SqlStatus WorkspaceStore::open_for_writing() {
         SQLITE_CANTOPEN,
         "cannot create the folder " + file_->parent_path().string() + ": " + error.message()});
   }
-  const auto target = writable_target(*file_);
+  // The rule of every file the app writes: links to an existing regular file are followed.
+  const auto target = resolve_write_target(*file_);
   if (!target) return std::unexpected(SqlError{SQLITE_CANTOPEN, target.error()});
 
   const auto fail_open = [&](SqlError sql) -> SqlStatus {
@@ -288,7 +290,7 @@ platform::Result<Json> WorkspaceStore::load() {
       return platform::fail(open_error_);
     }
   }
-  if (first && mode_ == Mode::read_write) remove_unreferenced_files();
+  tidy_due_ = first && mode_ == Mode::read_write;
 
   auto workspace = read_workspace();
   if (!workspace && mode_ == Mode::read_write && notice.is_null()) {
@@ -348,7 +350,10 @@ platform::Result<Json> WorkspaceStore::read_workspace() {
     }
   }
   {
-    auto statement = db.prepare("SELECT id, chat_id, record FROM pages ORDER BY position, rowid");
+    // The list fields only: drawings are read one page at a time when a page is opened, so the
+    // start costs the same however much has been drawn.
+    auto statement = db.prepare(
+        "SELECT id, chat_id, title, timestamp, is_pinned FROM pages ORDER BY position, rowid");
     if (!statement) return fail_read(statement.error());
     std::vector<std::string> unreadable;
     while (true) {
@@ -356,12 +361,16 @@ platform::Result<Json> WorkspaceStore::read_workspace() {
       if (!row) return fail_read(row.error());
       if (!*row) break;
       const auto chat = chat_index.find(statement->column_text(1));
-      Json record = Json::parse(statement->column_text(2), nullptr, false);
-      if (chat == chat_index.end() || !record.is_object()) {
+      if (chat == chat_index.end()) {
         unreadable.emplace_back(statement->column_text(0));
         continue;
       }
-      chats[chat->second]["pages"].push_back(std::move(record));
+      Json page = Json::object();
+      page["id"] = statement->column_text(0);
+      page["title"] = statement->column_text(2);
+      page["timestamp"] = column_number(*statement, 3);
+      page["isPinned"] = statement->column_int64(4) != 0;
+      chats[chat->second]["pages"].push_back(std::move(page));
     }
     if (!unreadable.empty()) {
       std::string ids;
@@ -384,6 +393,8 @@ platform::Result<Json> WorkspaceStore::read_workspace() {
 }
 
 void WorkspaceStore::remove_unreferenced_files() {
+  if (!tidy_due_ || mode_ != Mode::read_write) return;
+  tidy_due_ = false;
   // Reading every record is the cost of this; without files there is nothing to find.
   if (db_->query_int("SELECT EXISTS (SELECT 1 FROM files)").value_or(1) == 0) return;
   // Deleted elements still count: undo can bring them back within the session. A record that is
@@ -545,6 +556,24 @@ platform::Status WorkspaceStore::put_file(const ImageFile& file) {
     bind_number(*statement, 3, file.created);
     return statement->bind_blob(4, *bytes).run();
   });
+}
+
+platform::Result<std::string> WorkspaceStore::load_page(const std::string& id) {
+  if (!db_) {
+    if (auto opened = open_for_writing(); !opened) {
+      if (auto read = open_read_only(); !read) return platform::fail(opened.error().text);
+    }
+  }
+  auto statement = db_->prepare("SELECT record, json_valid(record) FROM pages WHERE id = ?");
+  if (!statement) return platform::fail(sql_text(statement.error()));
+  statement->bind(1, std::string_view(id));
+  auto row = statement->step();
+  if (!row) return platform::fail("cannot read page " + id + ": " + row.error().text);
+  if (!*row) return platform::fail("there is no stored page " + id);
+  if (statement->column_int64(1) == 0) {
+    return platform::fail("the stored page " + id + " is not valid JSON");
+  }
+  return std::string(statement->column_text(0));
 }
 
 platform::Result<Json> WorkspaceStore::get_files(const std::vector<std::string>& ids) {

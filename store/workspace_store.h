@@ -22,9 +22,15 @@ class WorkspaceStore {
   // file: the database (absolute), or why there is none. Nothing is opened until first used.
   explicit WorkspaceStore(platform::Result<std::filesystem::path> file);
 
-  // The load_workspace answer: {chats, activeChatId, activePageId, imported, notice, saveError}.
+  // The load_workspace answer: {chats, activeChatId, activePageId, imported, notice, saveError},
+  // each page listed with its list fields only (id, title, timestamp, isPinned).
   // Fails only when nothing at all could be read.
   platform::Result<Json> load();
+  // After the first load of a process, and before anything else may write: removes the image
+  // files no stored page references any more. Does nothing at any other time.
+  void remove_unreferenced_files();
+  // One page's stored record, as its JSON text.
+  platform::Result<std::string> load_page(const std::string& id);
   // Once per database: a second import does nothing.
   platform::Status import_workspace(const ChatList& list, const std::vector<std::string>& records);
   platform::Status save_chats(const ChatList& list);
@@ -44,7 +50,6 @@ class WorkspaceStore {
   // A damaged file goes aside and a fresh database starts; answers the sentence for the user.
   platform::Result<std::string> replace_damaged();
   platform::Result<Json> read_workspace();
-  void remove_unreferenced_files();
   // The error text of a failed write; drops a connection that may have gone bad.
   std::string write_failure(const SqlError& error);
   template <class Body>
@@ -55,6 +60,7 @@ class WorkspaceStore {
   Mode mode_ = Mode::closed;
   std::string open_error_;
   bool loaded_once_ = false;
+  bool tidy_due_ = false;
 };
 
 }  // namespace inkveil::store

@@ -84,6 +84,20 @@ function canvasKitIdleFrames(): Plugin {
   };
 }
 
+// The page is served by the app's own URI scheme, whose responses the web engine does not
+// reuse for a later request of the same file: a <script crossorigin> is fetched once by the
+// engine's look-ahead and again for real. Same-origin module scripts need no such attribute.
+function noCrossOriginAttributes(): Plugin {
+  return {
+    name: "inkveil-no-crossorigin",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler: (html) => html.replace(/ crossorigin(?=[ >])/g, ""),
+    },
+  };
+}
+
 // The update check's build settings, passed by the native build; the
 // defaults come from the product file the native build reads too.
 function buildSettings(): Record<string, string> {
@@ -110,7 +124,12 @@ function buildSettings(): Record<string, string> {
 export default defineConfig({
   base: "/",
   publicDir: "../assets",
-  plugins: [react(), canvasKitFonts(), canvasKitIdleFrames()],
+  plugins: [
+    react(),
+    canvasKitFonts(),
+    canvasKitIdleFrames(),
+    noCrossOriginAttributes(),
+  ],
   define: buildSettings(),
   build: {
     outDir: "dist",
@@ -118,6 +137,9 @@ export default defineConfig({
     // The canvas kit ships as large chunks of its own; only the main window
     // loads them, and only after start-up.
     chunkSizeWarningLimit: 2000,
+    // Preload links make the engine fetch each chunk twice (see noCrossOriginAttributes); the
+    // chunks come from memory, so there is no network latency for a preload to hide.
+    modulePreload: false,
   },
   test: {
     environment: "node",

@@ -10,6 +10,8 @@
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/monitors.h"
+#include "platform/gtk/web_features.h"
+#include "platform/gtk/web_rendering.h"
 #include "shell/app_context.h"
 
 namespace inkveil::gtk {
@@ -18,6 +20,8 @@ namespace {
 // One context for all windows: a persistent data folder, so local storage survives restarts
 // and every window sees the same storage.
 GObjectPtr<WebKitWebContext> make_web_context(const std::filesystem::path& data_dir) {
+  // Before the context exists: its web processes take the environment they start with.
+  choose_web_painting();
   const auto web_data = (data_dir / "webdata").string();
   const auto cache = (data_dir / "cache").string();
   auto manager = adopt(webkit_website_data_manager_new(
@@ -41,6 +45,10 @@ GtkDesktop::GtkDesktop(const DesktopOptions& options)
   scheme_.register_on(context_.get());
   webkit_settings_set_enable_developer_extras(settings_.get(),
                                               options.developer_extras ? TRUE : FALSE);
+  apply_web_painting(settings_.get());
+  if (const char* features = g_getenv("INKVEIL_WEB_FEATURES")) {
+    apply_web_feature_overrides(settings_.get(), features);
+  }
 }
 
 GtkDesktop::~GtkDesktop() {

@@ -37,6 +37,15 @@ bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
       webkit_script_message_reply_return_error_message(held.get(), text.c_str());
       return;
     }
+    if (result->is_string()) {
+      // A string goes over as it is: a stored drawing's text (megabytes) is neither escaped nor
+      // parsed again on the main loop.
+      const auto& string = result->get_ref<const std::string&>();
+      const GBytesPtr bytes(g_bytes_new_static(string.data(), string.size()));
+      auto value = adopt(jsc_value_new_string_from_bytes(js.get(), bytes.get()));
+      webkit_script_message_reply_return_value(held.get(), value.get());
+      return;
+    }
     const std::string text = result->dump();
     auto value = adopt(jsc_value_new_from_json(js.get(), text.c_str()));
     webkit_script_message_reply_return_value(held.get(), value.get());

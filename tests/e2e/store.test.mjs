@@ -118,7 +118,7 @@ describe("the workspace store", () => {
 
   test(
     "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    { todo: "on a loaded machine the image is not painted back within the wait after a switch on a 6 MB page" },
+    { todo: "on a loaded machine the pasted image is not painted within the wait (seen once at the paste itself)" },
     async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
@@ -129,7 +129,9 @@ describe("the workspace store", () => {
         await openPage(app, 0, "new");
         assert.equal(await bluePixels(app), 0, "a new page is empty");
         await openPage(app, 0, 0);
+        const switched = Date.now();
         await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000);
+        t.diagnostic(`image back ${Date.now() - switched} ms after the canvas`);
         const { chats } = await storedWorkspace(app);
         const big = strokesOf(chats[0]).find((s) => s.points.length === points);
         assert.ok(big, "the big stroke is stored");
@@ -156,7 +158,9 @@ describe("the workspace store", () => {
         // The restart put a fresh chat in front: the pasted page is in the chat behind it.
         const chatIndex = 1 + chats.indexOf(stored);
         await openPage(app, chatIndex, stored.pages.indexOf(page));
+        const opened = Date.now();
         await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000);
+        t.diagnostic(`image painted ${Date.now() - opened} ms after the canvas`);
       } finally {
         await app.stop();
       }

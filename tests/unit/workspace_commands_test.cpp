@@ -14,7 +14,7 @@ using bridge::json;
 
 constexpr const char* kStoreCommands[] = {"load_workspace", "import_workspace", "save_chats",
                                           "save_page",      "delete_chat",      "delete_page",
-                                          "put_file",       "get_files"};
+                                          "put_file",       "get_files",        "load_page"};
 
 class WorkspaceCommandsTest : public ::testing::Test {
  protected:
@@ -68,17 +68,23 @@ TEST_F(WorkspaceCommandsTest, ThePageSavesAndLoadsItsWorkspaceThroughTheBridge) 
       {"main", "save_chats", chats_list()},
       {"main", "load_workspace", json::object()},
       {"main", "get_files", {{"ids", json::array({"f1", "nope"})}}},
+      {"main", "load_page", {{"id", "p1"}}},
   });
-  ASSERT_EQ(answers.size(), 7U);
+  ASSERT_EQ(answers.size(), 8U);
   for (const auto& answer : answers) ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ((*answers[0])["imported"], false);
   const json& loaded = *answers[5];
   EXPECT_EQ(loaded["imported"], true);
   EXPECT_EQ(loaded["activePageId"], "p1");
+  EXPECT_EQ(
+      loaded["chats"][0]["pages"][0],
+      (json{{"id", "p1"}, {"title", "Intro"}, {"timestamp", 1700000000000}, {"isPinned", true}}));
+  EXPECT_EQ((*answers[6])["files"][0]["dataURL"], png);
+  // The drawing comes as the stored text, for the page to parse.
+  ASSERT_TRUE(answers[7]->is_string());
   json expected = page;
   expected["isPinned"] = true;
-  EXPECT_EQ(loaded["chats"][0]["pages"][0], expected);
-  EXPECT_EQ((*answers[6])["files"][0]["dataURL"], png);
+  EXPECT_EQ(json::parse(answers[7]->get<std::string>()), expected);
 }
 
 TEST_F(WorkspaceCommandsTest, AnswersComeInCallOrderRejectionsIncluded) {
@@ -166,6 +172,8 @@ TEST_F(WorkspaceCommandsTest, BadArgumentsAreRefusedBeforeAnythingIsStored) {
        "unsupported image type"},
       {"get_files", {{"ids", "f1"}}, "`ids` for command `get_files`: expected an array"},
       {"get_files", {{"ids", json::array({"f1", 2})}}, "expected an array of strings"},
+      {"load_page", json::object(), "`id` for command `load_page`: missing"},
+      {"load_page", {{"id", "nope"}}, "there is no stored page nope"},
   };
   for (const auto& [command, args, error] : cases) {
     const auto answer = call(command, args);

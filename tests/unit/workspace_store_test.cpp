@@ -45,6 +45,14 @@ std::vector<std::pair<std::string, std::vector<std::string>>> layout(const Json&
   return chats;
 }
 
+// The workspace as the page has it once it has opened every page: each listed page read in full.
+Json read_all(WorkspaceStore& store, Json workspace) {
+  for (auto& chat : workspace["chats"]) {
+    for (auto& page : chat["pages"]) page = Json::parse(store.load_page(page["id"]).value());
+  }
+  return workspace;
+}
+
 std::int64_t count(const fs::path& database, const std::string& table) {
   auto db = Connection::open(database.string(), SQLITE_OPEN_READONLY).value();
   return db.query_int("SELECT COUNT(*) FROM " + table).value();
@@ -54,7 +62,11 @@ class WorkspaceStoreTest : public ::testing::Test {
  protected:
   fs::path database() const { return dir.path() / "data" / store::kDatabaseName; }
   WorkspaceStore open() const { return WorkspaceStore(database()); }
-  Json load() const { return WorkspaceStore(database()).load().value(); }
+  Json load() const {
+    WorkspaceStore store(database());
+    auto workspace = store.load().value();
+    return read_all(store, std::move(workspace));
+  }
 
   fake::TempDir dir;
 };
@@ -78,6 +90,26 @@ TEST_F(WorkspaceStoreTest, PagesChatsAndFilesReadBackAsSaved) {
       store.save_chats(list_of({{"c2", "Later", 5, {entry("p3", "Other")}},
                                 {"c1", "Talk", 7.5, {entry("p2", "Second"), entry("p1", "Intro")}}},
                                "c1", "p2")));
+
+  // The start lists pages by their list fields; a drawing is read when its page is opened.
+  EXPECT_EQ(
+      open().load().value()["chats"][1]["pages"][1],
+      (Json{{"id", "p1"}, {"title", "Intro"}, {"timestamp", 1700000000000}, {"isPinned", false}}));
+  const std::pair<const char*, const char*> unreadable[] = {{"unknown", "no stored page unknown"},
+                                                            {"broken", "not valid JSON"}};
+  {
+    auto db = Connection::open(database().string(), SQLITE_OPEN_READWRITE).value();
+    ASSERT_TRUE(
+        db.exec("INSERT INTO pages(id, chat_id, position, record) "
+                "VALUES('broken', 'c1', 9, '{\"id\": \"broken\", ')"));
+  }
+  for (const auto& [id, why] : unreadable) {
+    const auto page = open().load_page(id);
+    ASSERT_FALSE(page) << id;
+    EXPECT_NE(page.error().find(why), std::string::npos) << page.error();
+  }
+  ASSERT_STORED(store.delete_page("broken"));
+  EXPECT_EQ(open().load_page("p1").value(), text);
 
   const Json loaded = load();
   EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c2", {"p3"}}, {"c1", {"p2", "p1"}}}));
@@ -179,12 +211,17 @@ TEST_F(WorkspaceStoreTest, FilesAreCheckedStoredOnceAndUnreferencedOnesGoAtTheNe
   ASSERT_STORED(store.save_page("c1", page_record("p2", "", {image("i2", "kept")}).dump()));
   EXPECT_EQ(count(database(), "files"), 2);
 
-  // Only the first load of a process removes files: later ones may race a page's own puts.
+  // Only after the first load of a process are files removed: later ones may race a page's own
+  // puts.
   auto next_run = open();
+  next_run.remove_unreferenced_files();
+  EXPECT_EQ(count(database(), "files"), 2);
   ASSERT_STORED(next_run.load());
+  next_run.remove_unreferenced_files();
   EXPECT_EQ(next_run.get_files({"kept", "orphan"}).value()["files"].size(), 1U);
   ASSERT_STORED(next_run.put_file({"pasted", "image/png", kPng, 2}));
   ASSERT_STORED(next_run.load());
+  next_run.remove_unreferenced_files();
   EXPECT_EQ(next_run.get_files({"pasted"}).value()["files"].size(), 1U);
 }
 
@@ -267,7 +304,7 @@ TEST_F(WorkspaceStoreTest, OpensADatabaseOfEveryEarlierVersion) {
       }
     }
     auto store = open();
-    const Json loaded = store.load().value();
+    const Json loaded = read_all(store, store.load().value());
     EXPECT_TRUE(loaded["saveError"].is_null()) << loaded["saveError"];
     ASSERT_STORED(store.save_chats(list_of({{"c1", "Talk", 5, {entry("p1", "New", true)}}})));
     if (version >= 1) {
@@ -361,16 +398,25 @@ TEST_F(WorkspaceStoreTest, OnlyARegularFileOrANewOneIsWritten) {
   auto store = open();
   const auto loaded = store.load();
   ASSERT_FALSE(loaded);
-  EXPECT_NE(loaded.error().find(database().string() + " is not a regular file"), std::string::npos)
+  EXPECT_NE(loaded.error().find("cannot write " + database().string() + ": it is a folder"),
+            std::string::npos)
       << loaded.error();
   const auto saved = store.save_page("c1", page_record("p1", "").dump());
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find(database().string()), std::string::npos);
 
-  // A link is written through: the file behind it holds the data, the link stays.
+  // A link to nothing is refused: writing through it would create a file wherever it points.
   fs::remove_all(database());
   const fs::path real = dir.path() / "elsewhere.sqlite";
   fs::create_symlink(real, database());
+  const auto dangling = open().save_page("c1", page_record("p1", "").dump());
+  ASSERT_FALSE(dangling);
+  EXPECT_NE(dangling.error().find("it is a link to a missing file"), std::string::npos)
+      << dangling.error();
+  EXPECT_FALSE(fs::exists(real));
+
+  // A link to a file is written through: the file behind it holds the data, the link stays.
+  std::ofstream(real, std::ios::binary).flush();
   ASSERT_STORED(open().save_page("c1", page_record("p1", "").dump()));
   EXPECT_TRUE(fs::is_symlink(database()));
   EXPECT_EQ(count(real, "pages"), 1);

@@ -3,6 +3,7 @@ import { Suspense, lazy } from "react";
 import { useGuidedTour } from "../extras/tour/use-guided-tour";
 import { useUpdateCheck } from "../extras/update/use-update-check";
 import { WorkspaceOverlays } from "../extras/WorkspaceOverlays";
+import { CanvasError } from "./canvas/CanvasError";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { useCanvasFocus } from "./canvas/use-canvas-focus";
 import { useClipboardImages } from "./canvas/use-clipboard-images";
@@ -170,7 +171,9 @@ export function WorkspaceView() {
           onToggleSidebar={panels.toggleSidebar}
           actions={store}
         />
-        {mounted && activePage ? (
+        {mounted && activePage && state.pageProblem !== null ? (
+          <CanvasError detail={state.pageProblem} />
+        ) : mounted && activePage && store.isPageRead(activePage.id) ? (
           <div
             className="canvas-wrapper"
             data-tour="tutorial-canvas"

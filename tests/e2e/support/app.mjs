@@ -218,10 +218,18 @@ export async function rootPixel(x, y) {
 
 export { run };
 
-// The workspace as the app's store holds it, read through the store's own bridge command.
+// The workspace as the app's store holds it, read through the store's own bridge commands.
 export async function storedWorkspace(app) {
   const answer = await app.invoke("main", "load_workspace");
   if (!answer.ok) throw new Error(answer.error);
+  // The start lists pages by their list fields; each drawing is read on its own.
+  for (const chat of answer.value.chats) {
+    for (const [i, { id }] of chat.pages.entries()) {
+      const page = await app.invoke("main", "load_page", { id });
+      if (!page.ok) throw new Error(page.error);
+      chat.pages[i] = JSON.parse(page.value);
+    }
+  }
   return answer.value;
 }
 

@@ -144,13 +144,26 @@ export async function installStandInBridge(page, options = {}) {
       /** @type {Record<string, (args: any) => unknown>} */
       const commands = {
         load_workspace: () => ({
-          chats: chats(),
+          chats: chats().map((/** @type {any} */ c) => ({
+            ...c,
+            pages: c.pages.map((/** @type {any} */ p) => ({
+              id: p.id,
+              title: p.title,
+              timestamp: p.timestamp,
+              isPinned: p.isPinned,
+            })),
+          })),
           activeChatId: db.activeChatId,
           activePageId: db.activePageId,
           imported: db.imported,
           notice: initial.notice ?? null,
           saveError: initial.saveError ?? null,
         }),
+        load_page: (a) => {
+          if (!db.pages[a.id])
+            throw new Error(`there is no stored page ${a.id}`);
+          return JSON.stringify(db.pages[a.id]);
+        },
         import_workspace: (a) => {
           if (db.imported) return null;
           insert(a.chats);

@@ -15,7 +15,9 @@ const applyStagePadding: DriverHook = (element, _step, { driver }) => {
 export function tourConfig(steps: DriveStep[], onEnded: () => void): Config {
   return {
     steps,
-    animate: true,
+    // Each step at once: the moving cut-out repaints the whole screen on every frame, which a
+    // software renderer shows as a step arriving a second or more after its click.
+    animate: false,
     smoothScroll: true,
     allowClose: true,
     overlayOpacity: 0.55,

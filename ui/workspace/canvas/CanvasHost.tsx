@@ -17,6 +17,7 @@ import type {
 } from "@excalidraw/excalidraw/types";
 import { useCallback, useMemo } from "react";
 import type { Page } from "../store/records";
+import { CanvasError } from "./CanvasError";
 import type { CanvasHandle } from "./canvas-handle";
 import { initialScene } from "./page-scene";
 import { droppedElementsNote, readableElements } from "./readable-elements";
@@ -121,12 +122,7 @@ export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
     [onCanvas, loaded],
   );
   if (loaded.problem !== null) {
-    return (
-      <div className="canvas-error" role="alert" data-testid="canvas-error">
-        <p>This page cannot be shown.</p>
-        <p className="canvas-error-detail">{loaded.problem}</p>
-      </div>
-    );
+    return <CanvasError detail={loaded.problem} />;
   }
   return (
     <Excalidraw

@@ -54,6 +54,7 @@ async function onPageB2(canvas = fakeCanvas()) {
   const { s, db } = await started(twoChats());
   s.handleSelectChat("b");
   s.handleSelectPage("b2");
+  await settle();
   s.setCanvas(canvas);
   await s.flush();
   db.calls.length = 0;
@@ -109,13 +110,58 @@ describe("start-up", () => {
     expect(db.chats().map((c) => c.id)).toEqual(["b", "a"]);
   });
 
-  it("reads stored pages without nextAutoNumber as 1", async () => {
-    const { nextAutoNumber: _, ...page } = storedPage("a1");
-    const { s } = await started([
+  it("reads a stored drawing only when its page is opened, the list fields in memory kept", async () => {
+    const { nextAutoNumber: _, ...page } = storedPage("a1", {
+      elements: [{ id: "s1", type: "freedraw", version: 1, versionNonce: 1 }],
+    });
+    const { s, db } = await started([
       storedChat("a", [page as never, storedPage("a2", { nextAutoNumber: 7 })]),
     ]);
-    const pages = s.getState().chats[1]!.pages;
-    expect(pages.map((p) => p.nextAutoNumber)).toEqual([1, 7]);
+    expect(s.isPageRead("a1")).toBe(false);
+    s.handleSelectChat("a");
+    expect(s.isPageRead("a1")).toBe(false);
+    s.handleRenamePage("a1", "Renamed meanwhile");
+    await settle();
+    expect(db.commands().filter((c) => c === "load_page")).toEqual([
+      "load_page",
+    ]);
+    const a1 = findActivePage(s.getState())!;
+    expect(s.isPageRead("a1")).toBe(true);
+    expect(a1.elements).toEqual(page.elements);
+    expect(a1.nextAutoNumber).toBe(1);
+    expect(a1.title).toBe("Renamed meanwhile");
+    expect(s.isPageRead("a2")).toBe(false);
+    s.handleSelectPage("a2");
+    await settle();
+    expect(findActivePage(s.getState())!.nextAutoNumber).toBe(7);
+    // Opened again: read once only.
+    s.handleSelectPage("a1");
+    await settle();
+    expect(db.commands().filter((c) => c === "load_page")).toHaveLength(2);
+  });
+
+  it("never writes a drawing not read yet, and shows why one cannot be read", async () => {
+    const { s, db } = await started(twoChats());
+    db.state.failing = "the stored page b1 is not valid JSON";
+    s.handleSelectChat("b");
+    await settle();
+    expect(s.getState().pageProblem).toBe(
+      "the stored page b1 is not valid JSON",
+    );
+    db.state.failing = null;
+    s.handleTogglePin("b1");
+    s.updateActivePageData((p) => ({ ...p, nextAutoNumber: 9 }));
+    s.setCanvas(fakeCanvas([{ id: "x", type: "rectangle" }]));
+    s.saveCurrentPage();
+    await s.flush();
+    expect(db.commands()).not.toContain("save_page");
+    expect(storedB(db).pages[0]!.isPinned).toBe(true);
+    // Leaving and coming back tries again.
+    s.handleSelectPage("b2");
+    s.handleSelectPage("b1");
+    await settle();
+    expect(s.getState().pageProblem).toBeNull();
+    expect(s.isPageRead("b1")).toBe(true);
   });
 
   it("starts with the warning and a fresh chat when the store cannot be read", async () => {

@@ -6,7 +6,7 @@ import { PageSerialiser } from "./page-serialiser";
 import { createChat, createPage, type Chat, type Page } from "./records";
 import { pageStorage, type KeyValueStore } from "./storage";
 import type { StoredChats } from "./stored-chats";
-import { readChatList } from "./stored-records";
+import { readChatList, readStoredPage } from "./stored-records";
 import { StoreWriter } from "./store-writer";
 import {
   nativeBackend,
@@ -23,6 +23,8 @@ export interface WorkspaceState extends StoredChats {
   saveError: string | null;
   /** A note from the store to show once; null when there is none. */
   notice: string | null;
+  /** Why the active page's drawing could not be read from the store; null otherwise. */
+  pageProblem: string | null;
 }
 
 export const CLEAR_CANVAS_MESSAGE =
@@ -92,10 +94,14 @@ export class ChatStore {
     canvas: null,
     saveError: null,
     notice: null,
+    pageProblem: null,
   };
   private readonly listeners = new Set<() => void>();
   private readonly serialiser = new PageSerialiser();
   private readonly files = new Map<string, StoredFile>();
+  /** Stored pages whose drawing has not been read yet: only their list fields are here. */
+  private readonly unread = new Set<string>();
+  private reading: string | null = null;
   private starting: Promise<void> | null = null;
   readonly writer: StoreWriter;
 
@@ -106,6 +112,7 @@ export class ChatStore {
     this.writer = new StoreWriter(backend, {
       state: () => this.state,
       pageText: (page) => this.serialiser.text(page),
+      isRead: (id) => !this.unread.has(id),
       onError: (saveError) => this.update({ saveError }),
     });
   }
@@ -120,14 +127,65 @@ export class ChatStore {
   private update(change: Partial<WorkspaceState>): void {
     const next = { ...this.state, ...change };
     // A canvas belongs to the page it was mounted for.
-    if (
-      next.activePageId !== this.state.activePageId &&
-      !("canvas" in change)
-    ) {
-      next.canvas = null;
+    if (next.activePageId !== this.state.activePageId) {
+      if (!("canvas" in change)) next.canvas = null;
+      if (!("pageProblem" in change)) next.pageProblem = null;
     }
     this.state = next;
     for (const listener of this.listeners) listener();
+    this.readActivePage();
+  }
+
+  /** Whether the page's drawing is in memory (else only its list fields are). */
+  isPageRead = (id: string): boolean => !this.unread.has(id);
+
+  // The drawing of a page is read from the store when the page is first shown.
+  private readActivePage(): void {
+    const id = this.state.activePageId;
+    if (!this.unread.has(id) || this.reading === id) return;
+    if (this.state.pageProblem !== null) return;
+    this.reading = id;
+    void this.backend.loadPage(id).then(
+      (value) => {
+        this.reading = null;
+        let record: Page;
+        try {
+          record = readStoredPage(value);
+        } catch (error) {
+          this.pageUnreadable(id, error);
+          return;
+        }
+        if (!this.unread.delete(id)) return;
+        // The list fields in memory may be newer than the stored ones.
+        this.update({
+          chats: this.state.chats.map((chat) => ({
+            ...chat,
+            pages: chat.pages.map((page) =>
+              page.id === id
+                ? {
+                    ...record,
+                    id,
+                    title: page.title,
+                    timestamp: page.timestamp,
+                    isPinned: page.isPinned,
+                  }
+                : page,
+            ),
+          })),
+        });
+      },
+      (error: unknown) => {
+        this.reading = null;
+        this.pageUnreadable(id, error);
+      },
+    );
+  }
+
+  private pageUnreadable(id: string, error: unknown): void {
+    console.error(`Failed to read page ${id}:`, error);
+    if (this.state.activePageId === id) {
+      this.update({ pageProblem: reasonOf(error) });
+    }
   }
 
   private mapActiveChat(change: (chat: Chat) => Chat): Chat[] {
@@ -177,6 +235,9 @@ export class ChatStore {
         activeChatId: answer.activeChatId,
         activePageId: answer.activePageId,
       };
+      for (const chat of stored.chats) {
+        for (const page of chat.pages) this.unread.add(page.id);
+      }
       this.writer.loaded(stored.chats);
       if (answer.saveError) this.writer.fail(answer.saveError);
       if (answer.notice) this.update({ notice: answer.notice });
@@ -211,7 +272,7 @@ export class ChatStore {
     const { canvas, activeChatId, activePageId } = this.state;
     if (!canvas || !activeChatId || !activePageId) return;
     const page = findActivePage(this.state);
-    if (!page) return;
+    if (!page || this.unread.has(page.id)) return;
     const { collaborators: _collaborators, ...live } = canvas.getAppState();
     const elements = this.captureElements(canvas.getSceneElements());
     const appState = JSON.parse(JSON.stringify(live)) as Page["appState"];
@@ -273,8 +334,10 @@ export class ChatStore {
       return;
     }
     if (!confirmed) return;
-    this.state.canvas?.updateScene({ elements: [] });
     const { activePageId } = this.state;
+    // A drawing not read yet is not known to be empty: clearing it waits for the canvas.
+    if (this.unread.has(activePageId)) return;
+    this.state.canvas?.updateScene({ elements: [] });
     this.update({
       chats: this.mapPage(activePageId, (page) => ({
         ...page,
@@ -287,6 +350,7 @@ export class ChatStore {
 
   updateActivePageData = (change: (page: Page) => Page): void => {
     const { activePageId } = this.state;
+    if (this.unread.has(activePageId)) return;
     this.update({ chats: this.mapPage(activePageId, change) });
     this.writer.pageChanged(activePageId);
   };

@@ -13,6 +13,8 @@ export interface WriterHost {
   state(): StoredChats;
   /** The page record's JSON text. */
   pageText(page: Page): string;
+  /** Whether the page's drawing is in memory; one that is not is never written. */
+  isRead?(id: string): boolean;
   /** Called when saving starts failing (with the reason) and when it works again (null). */
   onError(reason: string | null): void;
 }
@@ -195,7 +197,7 @@ export class StoreWriter {
     for (const id of [...this.dirtyPages]) {
       this.dirtyPages.delete(id);
       const found = findPage(this.host.state(), id);
-      if (!found) continue;
+      if (!found || this.host.isRead?.(id) === false) continue;
       try {
         await backend.savePage(found.chat.id, this.host.pageText(found.page));
       } catch (error) {

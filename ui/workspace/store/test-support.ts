@@ -148,13 +148,27 @@ export function fakeStore(options: FakeStoreOptions = {}) {
       call("load_workspace", {}, (): LoadedWorkspace => {
         if (state.loadFailing) throw new Error(state.loadFailing);
         return {
-          chats: chats(),
+          chats: chats().map((chat) => ({
+            ...chat,
+            pages: chat.pages.map(({ id, title, timestamp, isPinned }) => ({
+              id,
+              title,
+              timestamp,
+              isPinned,
+            })),
+          })),
           activeChatId: active.chat,
           activePageId: active.page,
           imported,
           notice: options.notice ?? null,
           saveError: options.saveError ?? null,
         };
+      }),
+    loadPage: (id: string) =>
+      call("load_page", { id }, () => {
+        const page = pages.get(id);
+        if (!page) throw new Error(`there is no stored page ${id}`);
+        return copy(page);
       }),
     importWorkspace: (workspace: StoredChats) =>
       call("import_workspace", workspace, () => {

@@ -10,7 +10,8 @@ export interface StoredFile {
   created: number;
 }
 
-export interface LoadedWorkspace extends StoredChats {
+/** The workspace as it starts: the list with each page's list fields, no drawings. */
+export interface LoadedWorkspace extends WorkspaceMetadata {
   /** Whether the one-time import of the page's own storage has been done. */
   imported: boolean;
   /** A sentence to show once, or null. */
@@ -43,6 +44,8 @@ export interface WorkspaceMetadata {
 /** The app's workspace store; every call rejects with a readable reason. */
 export interface WorkspaceBackend {
   loadWorkspace(): Promise<LoadedWorkspace>;
+  /** One stored page record, drawings included. */
+  loadPage(id: string): Promise<unknown>;
   importWorkspace(workspace: StoredChats): Promise<void>;
   saveChats(metadata: WorkspaceMetadata): Promise<void>;
   /** `page` is the page record's JSON text. */
@@ -74,6 +77,9 @@ export function workspaceMetadata(state: StoredChats): WorkspaceMetadata {
 /** The store behind the native bridge. */
 export const nativeBackend: WorkspaceBackend = {
   loadWorkspace: () => invoke<LoadedWorkspace>("load_workspace"),
+  // The record comes as its stored text: parsed here, off the app's main loop.
+  loadPage: async (id) =>
+    JSON.parse(await invoke<string>("load_page", { id })) as unknown,
   importWorkspace: async (workspace) => {
     await invoke("import_workspace", { ...workspace });
   },

@@ -1,4 +1,4 @@
-#include "shell/write_target.h"
+#include "files/write_target.h"
 
 #include <sys/stat.h>
 
