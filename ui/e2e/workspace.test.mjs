@@ -145,7 +145,12 @@ describe("workspace in the main window", () => {
           .filter((c) => c.cmd === "shell:event.listen")
           .map((c) => c.args.event)
           .sort(),
-        ["show-settings", "show-shortcuts", "show-tutorial"],
+        [
+          "pass-through-changed",
+          "show-settings",
+          "show-shortcuts",
+          "show-tutorial",
+        ],
       );
 
       await drawStroke(page);
