@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the real app, the overlay's drawing frame rate and panel latency,
 # how long a countdown's end holds up its main loop, the pointer highlights' idle cost and follow
-# latency, and the drawings store's save and load (run on a display with a session bus of its own;
-# `make bench` provides both, at 1920x1080). Every benchmark runs; a missed target fails the whole.
+# latency, the drawings store's save and load, and how fast hostile bridge messages are refused
+# (run on a display with a session bus of its own; `make bench` provides both, at 1920x1080).
+# Every benchmark runs; a missed target fails the whole.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
-for bench in startup draw_frames panels finish_latency highlights store_save page_save; do
+for bench in startup draw_frames panels finish_latency highlights store_save page_save hostile_messages; do
   node "bench/$bench.mjs" || status=1
 done
 exit $status

@@ -21,6 +21,12 @@ platform::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(
                                                        APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                                        tray->files_.folder().c_str()));
   if (!tray->indicator_) return platform::fail("the tray service refused the icon");
+  // The item's title is none of ours to give: the library exports the application name when it
+  // has no title (an empty one counts as none), which is the program's name unless it is set.
+  // Nothing else of the app reads that name; its windows and notifications name themselves.
+  if (const char* name = g_get_application_name(); name != nullptr && *name != '\0') {
+    g_set_application_name("");
+  }
   app_indicator_set_menu(tray->indicator_.get(), menu.gtk_menu());
   app_indicator_set_status(tray->indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
   tray->registration_ =

@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "shell/bridge/dispatcher.h"
@@ -25,12 +26,15 @@ std::string label_script(const std::string& label) {
 }
 
 // Answers may come on a later main-loop turn (dialogs), so the reply and the script context it
-// converts into are kept alive by the callback that answers.
-bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
+// converts into are kept alive by the callback that answers. A message posted as JSON text is
+// answered with JSON text: a value handed back is rebuilt by the engine, which does not keep the
+// order of an object's keys.
+bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context, bool as_text) {
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
                                                  webkit_script_message_reply_unref);
   std::shared_ptr<JSCContext> js(static_cast<JSCContext*>(g_object_ref(context)), GObjectUnref{});
-  return [held = std::move(held), js = std::move(js)](platform::Result<bridge::json> result) {
+  return [held = std::move(held), js = std::move(js),
+          as_text](platform::Result<bridge::json> result) {
     if (!result) {
       // A C string ends at the first NUL: the text goes out with its controls escaped.
       const auto text = bridge::printable(result.error());
@@ -39,17 +43,40 @@ bridge::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
     }
     if (result->is_string()) {
       // A string goes over as it is: a stored drawing's text (megabytes) is neither escaped nor
-      // parsed again on the main loop.
+      // parsed again on the main loop. To a message in JSON text it goes as {text}, which JSON
+      // text cannot be mistaken for.
       const auto& string = result->get_ref<const std::string&>();
       const GBytesPtr bytes(g_bytes_new_static(string.data(), string.size()));
       auto value = adopt(jsc_value_new_string_from_bytes(js.get(), bytes.get()));
+      if (as_text) {
+        auto wrapped = adopt(jsc_value_new_object(js.get(), nullptr, nullptr));
+        jsc_value_object_set_property(wrapped.get(), "text", value.get());
+        webkit_script_message_reply_return_value(held.get(), wrapped.get());
+        return;
+      }
       webkit_script_message_reply_return_value(held.get(), value.get());
       return;
     }
-    const std::string text = result->dump();
-    auto value = adopt(jsc_value_new_from_json(js.get(), text.c_str()));
+    const std::string text = result->dump(-1, ' ', false, bridge::json::error_handler_t::replace);
+    auto value = adopt(as_text ? jsc_value_new_string(js.get(), text.c_str())
+                               : jsc_value_new_from_json(js.get(), text.c_str()));
     webkit_script_message_reply_return_value(held.get(), value.get());
   };
+}
+
+// The length of a string value in UTF-16 units (never more than its UTF-8 bytes) and its first
+// `head` units, read in the script context without copying the rest out.
+std::pair<std::size_t, std::string> length_and_head(JSCValue* text, unsigned head) {
+  auto measure = adopt(
+      jsc_context_evaluate(jsc_value_get_context(text), "(s, n) => [s.length, s.slice(0, n)]", -1));
+  auto found = adopt(
+      jsc_value_function_call(measure.get(), JSC_TYPE_VALUE, text, G_TYPE_UINT, head, G_TYPE_NONE));
+  if (!found || !jsc_value_is_array(found.get())) return {0, {}};
+  auto length = adopt(jsc_value_object_get_property_at_index(found.get(), 0));
+  auto start = adopt(jsc_value_object_get_property_at_index(found.get(), 1));
+  GCharPtr start_text(jsc_value_to_string(start.get()));
+  return {static_cast<std::size_t>(jsc_value_to_double(length.get())),
+          start_text ? std::string(start_text.get()) : std::string()};
 }
 
 // The cmd the message claims, read from the script value without serialising anything.
@@ -201,9 +228,25 @@ gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void PageBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) const {
-  auto answer = make_reply(reply, jsc_value_get_context(message));
-  auto claimed = claimed_command(message);
-  GCharPtr text(jsc_value_to_json(message, 0));
+  const auto limit_of = [this](std::string_view command) { return queue_->size_limit(command); };
+  // The page's bridge posts JSON text; a script may post the object itself.
+  const bool as_text = jsc_value_is_string(message);
+  auto answer = make_reply(reply, jsc_value_get_context(message), as_text);
+  std::string claimed;
+  GCharPtr text;
+  if (as_text) {
+    // A message over its command's limit is refused before its text is copied out.
+    auto [length, head] = length_and_head(message, 300);
+    claimed = bridge::claimed_command_of_text(head);
+    if (auto fits = bridge::check_message_size(length, claimed, limit_of); !fits) {
+      queue_->push_decoded(std::unexpected(fits.error()), std::move(answer));
+      return;
+    }
+    text.reset(jsc_value_to_string(message));
+  } else {
+    claimed = claimed_command(message);
+    text.reset(jsc_value_to_json(message, 0));
+  }
   if (!text) {
     // JSON.stringify gives up on a value nested too deeply for its stack, among others.
     queue_->push_decoded(
@@ -212,7 +255,6 @@ void PageBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) cons
     return;
   }
   const std::string_view view(text.get());
-  const auto limit_of = [this](std::string_view command) { return queue_->size_limit(command); };
   if (auto fits = bridge::check_message_size(view.size(), claimed, limit_of); !fits) {
     queue_->push_decoded(std::unexpected(fits.error()), std::move(answer));
     return;

@@ -15,6 +15,15 @@ platform::Status check_message_size(std::size_t bytes, std::string_view command,
                         std::to_string(limit) + ")");
 }
 
+std::string claimed_command_of_text(std::string_view message_json) {
+  constexpr std::string_view kStart = R"({"cmd":")";
+  if (!message_json.starts_with(kStart)) return {};
+  const auto name = message_json.substr(kStart.size(), 256);
+  const auto end = name.find_first_of("\"\\");
+  if (end == std::string_view::npos || name[end] != '"') return {};
+  return std::string(name.substr(0, end));
+}
+
 std::size_t json_depth(std::string_view text, std::size_t stop_after) {
   std::size_t depth = 0;
   std::size_t deepest = 0;

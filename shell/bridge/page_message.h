@@ -26,6 +26,11 @@ platform::Status check_message_size(std::size_t bytes, std::string_view command,
 // `stop_after`. Brackets inside strings do not count.
 std::size_t json_depth(std::string_view text, std::size_t stop_after);
 
+// The cmd of message text that begins with it, as the page's bridge writes it
+// ({"cmd":"name",...}), read without parsing; empty when the text does not begin so. It only
+// chooses the size limit checked before parsing: the decoded command's limit is checked after.
+std::string claimed_command_of_text(std::string_view message_json);
+
 // claimed_command is the cmd read from the message before its text is parsed: its size limit is
 // checked first, the decoded command's again after parsing. sender is the label of the window
 // whose web view received the message, never the page's word.

@@ -37,14 +37,13 @@ describe("command bridge", () => {
     assert.match(answer.error, /not found/);
   });
 
-  test(
-    "a reply object reaches the page with its keys in the documented order",
-    { todo: "keys arrive sorted on the merged tree; the reply path is being looked into" },
-    async () => {
+  test("a reply object reaches the page with its keys in the documented order", async () => {
+    // As the page's bridge asks: JSON text both ways (a value handed back is rebuilt by the
+    // engine, which does not keep key order).
     const keys = await app.eval(
       "main",
-      `const status = await window.webkit.messageHandlers.inkveil.postMessage({ cmd: "get_timer_status", args: {} });
-       return Object.keys(status);`,
+      `const text = await window.webkit.messageHandlers.inkveil.postMessage('{"cmd":"get_timer_status","args":{}}');
+       return Object.keys(JSON.parse(text));`,
     );
     assert.deepEqual(keys, ["running", "paused", "remaining_secs"]);
   });

@@ -85,7 +85,8 @@ async function openPage(app, chat, page) {
       ? `document.querySelector("[aria-label='New page']").click(); return null;`
       : `document.querySelectorAll("[data-testid=sidebar-pages] li .sidebar-item__body")[${page}].click(); return null;`,
   );
-  await waitFor("the page's canvas", () => app.eval("main", CANVAS_READY));
+  // A page with a 6 MB stroke takes seconds to mount on a busy machine.
+  await waitFor("the page's canvas", () => app.eval("main", CANVAS_READY), { timeout: 60_000 });
 }
 
 describe("the workspace store", () => {
@@ -118,14 +119,15 @@ describe("the workspace store", () => {
 
   test(
     "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    { todo: "on a loaded machine the pasted image is not painted within the wait (seen once at the paste itself)" },
+    { todo: "the image is at times not painted within 15 s after switching back to the 6 MB page; not yet found" },
     async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {
         await skipTour(app);
         const points = await pasteStrokeAndImage(app, 6_000_000);
-        await waitFor("the image on the canvas", async () => (await bluePixels(app)) > 5000);
+        // The canvas kit takes its time over a 6 MB paste.
+        await waitFor("the image on the canvas", async () => (await bluePixels(app)) > 5000, { timeout: 60_000 });
         await openPage(app, 0, "new");
         assert.equal(await bluePixels(app), 0, "a new page is empty");
         await openPage(app, 0, 0);

@@ -154,6 +154,7 @@ describe("the tray over D-Bus", () => {
     );
     assert.deepEqual(await timerEntries(tray), { start: true, pause: false, reset: false });
     assert.equal(await tray.label(), "");
+    assert.equal(await tray.property("Title"), "", "no title");
   });
 
   test("a preset starts the countdown beside the icon; Reset returns to idle", async () => {

@@ -86,5 +86,22 @@ TEST(PageMessage, DepthScanStopsEarlyAndIgnoresStrings) {
   EXPECT_EQ(json_depth("]]]]{", 64), 1u) << "stray closers do not hide depth";
 }
 
+// Only chooses the limit checked before parsing, so anything unusual claims nothing (the small
+// limit) rather than guessing.
+TEST(PageMessage, ClaimedCommandIsReadOnlyFromTheBridgesOwnForm) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"cmd":"save_page","args":{}})", "save_page"},
+      {R"({"cmd":"save_page")", "save_page"},
+      {R"({"args":{},"cmd":"save_page"})", ""},
+      {R"( {"cmd":"save_page"})", ""},
+      {R"({"cmd":"save\u005fpage"})", ""},
+      {R"({"cmd":"save_page)", ""},
+      {"{\"cmd\":\"" + std::string(300, 'x') + "\"}", ""},
+      {"", ""},
+  };
+  for (const auto& [text, claimed] : cases)
+    EXPECT_EQ(claimed_command_of_text(text), claimed) << text;
+}
+
 }  // namespace
 }  // namespace inkveil::bridge

@@ -14,8 +14,11 @@ declare global {
     webkit?: {
       messageHandlers?: {
         inkveil?: {
-          /** Resolves with the command's JSON answer, rejects with the native error text. */
-          postMessage(message: InkveilMessage): Promise<unknown>;
+          /**
+           * Takes an InkveilMessage as JSON text and resolves with the command's
+           * answer as JSON text; rejects with the native error text.
+           */
+          postMessage(message: string): Promise<unknown>;
         };
       };
     };

@@ -37,6 +37,58 @@ describe("invoke", () => {
     },
   );
 
+  it("speaks JSON text on the wire, cmd first, and keeps the answer's key order", async () => {
+    const sent: unknown[] = [];
+    window.webkit = {
+      messageHandlers: {
+        inkveil: {
+          postMessage: async (message: string) => {
+            sent.push(message);
+            return '{"running":true,"paused":false,"remaining_secs":5}';
+          },
+        },
+      },
+    };
+    const status = await invoke<object>("get_timer_status", { z: 1, a: [2] });
+    expect(sent).toEqual(['{"cmd":"get_timer_status","args":{"z":1,"a":[2]}}']);
+    expect(Object.keys(status)).toEqual([
+      "running",
+      "paused",
+      "remaining_secs",
+    ]);
+  });
+
+  it("refuses text over the shell's limit without posting it", async () => {
+    const post = installFakeShell();
+    const mib = "x".repeat(1024 * 1024);
+    await expect(invoke("shell:event.listen", { event: mib })).rejects.toThrow(
+      /^bridge message too large: \d+ bytes for command shell:event\.listen \(at most 1048576\)$/,
+    );
+    await invoke("save_page", { page: mib });
+    expect(post).toHaveBeenCalledTimes(1);
+    expect(post.mock.calls[0]?.[0].cmd).toBe("save_page");
+  });
+
+  it("takes a string answer as it comes, in {text}", async () => {
+    window.webkit = {
+      messageHandlers: {
+        inkveil: { postMessage: async () => ({ text: '{"elements":[]}' }) },
+      },
+    };
+    await expect(invoke("load_page", { id: "p" })).resolves.toBe(
+      '{"elements":[]}',
+    );
+  });
+
+  it("rejects an answer that is not JSON text", async () => {
+    window.webkit = {
+      messageHandlers: { inkveil: { postMessage: async () => ({ ok: 1 }) } },
+    };
+    await expect(invoke("get_timer_status")).rejects.toThrow(
+      "The shell answered get_timer_status with no JSON text",
+    );
+  });
+
   it("rejects clearly outside the app", async () => {
     await expect(invoke("shell:x")).rejects.toThrow(BRIDGE_UNAVAILABLE);
     window.webkit = { messageHandlers: {} };

@@ -1,13 +1,20 @@
 import { vi } from "vitest";
 import type { InkveilMessage } from "./globals";
 
-/** Installs a fake native handler; `reply` decides each command's answer. */
+/**
+ * Installs a fake native handler; `reply` decides each command's answer. It
+ * speaks JSON text like the shell; the returned mock sees the decoded messages.
+ */
 export function installFakeShell(
   reply: (message: InkveilMessage) => unknown = () => null,
 ) {
-  const postMessage = vi.fn(async (message: InkveilMessage) => reply(message));
+  const received = vi.fn(async (message: InkveilMessage) => reply(message));
+  const postMessage = async (text: string) =>
+    JSON.stringify(
+      (await received(JSON.parse(text) as InkveilMessage)) ?? null,
+    );
   window.webkit = { messageHandlers: { inkveil: { postMessage } } };
-  return postMessage;
+  return received;
 }
 
 export function removeFakeShell(): void {

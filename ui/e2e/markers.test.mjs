@@ -6,6 +6,7 @@ import {
   savedChats,
   startWorkspaceSite,
   storedChats,
+  tooltipOf,
   until,
 } from "./support/workspace-page.mjs";
 
@@ -89,7 +90,7 @@ describe("auto-numbered markers", () => {
         .getByTestId("auto-numbering-control")
         .boundingBox();
       assert.deepEqual(box, { x: 640 + 285, y: 15, width: 89, height: 45 });
-      assert.equal(await toggle.getAttribute("title"), "Enable auto numbering");
+      assert.equal(await tooltipOf(toggle), "Enable auto numbering");
       assert.equal(await badge.count(), 0);
 
       // Off: a click leaves the kit's own dot, and no marker.
@@ -209,7 +210,7 @@ describe("auto-numbered markers", () => {
 
       await page.reload({ waitUntil: "load" });
       await canvasReady(page);
-      assert.equal(await toggle.getAttribute("title"), "Enable auto numbering");
+      assert.equal(await tooltipOf(toggle), "Enable auto numbering");
       assert.equal(await badge.count(), 0);
       await page.mouse.click(500, 500);
 

@@ -55,11 +55,12 @@ function holdAnswers(commands) {
             reject(new Error(text));
         });
       }
-      handler.postMessage = (/** @type {any} */ message) => {
+      handler.postMessage = (/** @type {string} */ text) => {
+        const message = JSON.parse(text);
         const held = answers[message.cmd];
-        if (!held) return post(message);
-        w.__standInBridgeCalls.push(JSON.parse(JSON.stringify(message)));
-        return held;
+        if (!held) return post(text);
+        w.__standInBridgeCalls.push(message);
+        return held.then((value) => JSON.stringify(value ?? null));
       };
     }, commands);
 }

@@ -8,6 +8,7 @@ import {
   savedChats,
   startWorkspaceSite,
   storedChats,
+  tooltipOf,
   until,
 } from "./support/workspace-page.mjs";
 
@@ -161,13 +162,13 @@ describe("sidebar", () => {
       const toggle = page.getByTestId("sidebar-toggle-button");
       const panel = page.getByTestId("sidebar");
       const describeToggle = async () => ({
-        title: await toggle.getAttribute("title"),
+        tooltip: await tooltipOf(toggle),
         label: await toggle.getAttribute("aria-label"),
         tour: await toggle.getAttribute("data-tour"),
         box: await toggle.boundingBox(),
       });
       assert.deepEqual(await describeToggle(), {
-        title: "Open sidebar",
+        tooltip: "Open sidebar",
         label: "Open sidebar",
         tour: "tutorial-sidebar-toggle",
         box: { x: 20, y: 20, width: 45, height: 45 },
@@ -187,7 +188,7 @@ describe("sidebar", () => {
         "the toggle to sit against the panel",
       );
       const open = await describeToggle();
-      assert.equal(open.title, "Close sidebar");
+      assert.equal(open.tooltip, "Close sidebar");
       assert.equal(open.label, "Close sidebar");
       await propertiesPanel.waitFor({ state: "hidden", timeout: DEADLINE_MS });
       assert.equal(await page.getByTestId("properties-button").count(), 0);
@@ -197,9 +198,9 @@ describe("sidebar", () => {
         async () => (await panel.boundingBox())?.x === -280,
         "the panel to slide out",
       );
-      assert.equal(await toggle.getAttribute("title"), "Open sidebar");
+      assert.equal(await tooltipOf(toggle), "Open sidebar");
       const properties = page.getByTestId("properties-button");
-      assert.equal(await properties.getAttribute("title"), "Show properties");
+      assert.equal(await tooltipOf(properties), "Show properties");
       await properties.click();
       await propertiesPanel.waitFor({ state: "visible", timeout: DEADLINE_MS });
       assert.deepEqual(await watch.problems(), []);

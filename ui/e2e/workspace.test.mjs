@@ -7,6 +7,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { servedPage } from "./support/site.mjs";
 import { bridgeCalls, installStandInBridge } from "./support/bridge.mjs";
 import { watchPage } from "./support/watch.mjs";
+import { tooltipOf } from "./support/workspace-page.mjs";
 
 const DEADLINE_MS = 15_000;
 
@@ -212,14 +213,13 @@ describe("workspace in the main window", () => {
       try {
         const button = page.getByTestId("transparent-mode-button");
         assert.equal(
-          await button.getAttribute("title"),
+          await tooltipOf(button),
           "Enable transparency (Black 65%) (Ctrl+T)",
         );
         await page.keyboard.press(`${modifier}+t`);
         await until(
           async () =>
-            (await button.getAttribute("title")) ===
-            "Disable transparency (Ctrl+T)",
+            (await tooltipOf(button)) === "Disable transparency (Ctrl+T)",
           "the button to offer disabling",
         );
         assert.equal(
@@ -284,7 +284,7 @@ describe("workspace in the main window", () => {
       }, "the start-up opacity calls");
       assert.deepEqual(opacities, [0, 0.8]);
       assert.equal(
-        await page.getByTestId("transparent-mode-button").getAttribute("title"),
+        await tooltipOf(page.getByTestId("transparent-mode-button")),
         "Disable transparency (Ctrl+T)",
       );
       assert.deepEqual(await watch.problems(), []);
@@ -345,7 +345,7 @@ describe("workspace in the main window", () => {
           return {
             testId: b.getAttribute("data-testid"),
             tour: b.getAttribute("data-tour"),
-            title: b.getAttribute("title"),
+            title: b.parentElement?.getAttribute("data-tooltip"),
             label: b.getAttribute("aria-label"),
             box: [box.left - window.innerWidth / 2, box.top, box.width],
           };
@@ -466,13 +466,50 @@ describe("workspace in the main window", () => {
 
       await button.click();
       await panel.waitFor({ state: "hidden", timeout: DEADLINE_MS });
-      assert.equal(await button.getAttribute("title"), "Show properties");
+      assert.equal(await tooltipOf(button), "Show properties");
       assert.match(
         (await container.getAttribute("class")) ?? "",
         /\bproperties-closed\b/,
       );
       await button.click();
       await panel.waitFor({ state: "visible", timeout: DEADLINE_MS });
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("tooltips show on rest, close on a press and when their text changes", async () => {
+    const { context, page, watch } = await openWindow();
+    try {
+      const tip = page.getByRole("tooltip");
+      const rest = async (/** @type {string} */ testId) => {
+        const box = await page.getByTestId(testId).boundingBox();
+        assert.ok(box, testId);
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      };
+      await rest("properties-button");
+      await tip.waitFor({ state: "visible", timeout: DEADLINE_MS });
+      assert.equal(await tip.textContent(), "Hide properties");
+      // Pressed: closed at once.
+      await page.mouse.down();
+      await tip.waitFor({ state: "detached", timeout: DEADLINE_MS });
+      await page.mouse.up();
+
+      // The text changed by a key under a resting pointer: closed, not left stale.
+      await rest("transparent-mode-button");
+      await tip.waitFor({ state: "visible", timeout: DEADLINE_MS });
+      assert.equal(
+        await tip.textContent(),
+        "Enable transparency (Black 65%) (Ctrl+T)",
+      );
+      await page.keyboard.press("Control+t");
+      await tip.waitFor({ state: "detached", timeout: DEADLINE_MS });
+      // Coming back shows the new text.
+      await page.mouse.move(640, 500);
+      await rest("transparent-mode-button");
+      await tip.waitFor({ state: "visible", timeout: DEADLINE_MS });
+      assert.equal(await tip.textContent(), "Disable transparency (Ctrl+T)");
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();

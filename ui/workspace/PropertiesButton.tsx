@@ -1,4 +1,5 @@
 import { SlidersHorizontal } from "lucide-react";
+import { Tooltip } from "./tooltip/Tooltip";
 import "./PropertiesButton.css";
 
 interface PropertiesButtonProps {
@@ -10,19 +11,20 @@ interface PropertiesButtonProps {
 export function PropertiesButton({ shown, onToggle }: PropertiesButtonProps) {
   const label = shown ? "Hide properties" : "Show properties";
   return (
-    <button
-      type="button"
-      className={
-        shown
-          ? "properties-button properties-button--shown"
-          : "properties-button"
-      }
-      title={label}
-      aria-label={label}
-      data-testid="properties-button"
-      onClick={onToggle}
-    >
-      <SlidersHorizontal size={18} />
-    </button>
+    <Tooltip text={label}>
+      <button
+        type="button"
+        className={
+          shown
+            ? "properties-button properties-button--shown"
+            : "properties-button"
+        }
+        aria-label={label}
+        data-testid="properties-button"
+        onClick={onToggle}
+      >
+        <SlidersHorizontal size={18} />
+      </button>
+    </Tooltip>
   );
 }

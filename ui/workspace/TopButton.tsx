@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { Tooltip } from "./tooltip/Tooltip";
 import "./TopButton.css";
 
 interface TopButtonProps {
@@ -25,17 +26,18 @@ export function TopButton({
   children,
 }: TopButtonProps) {
   return (
-    <button
-      type="button"
-      className={danger ? "top-button top-button--danger" : "top-button"}
-      style={{ left: `calc(50% + ${offset}px)` }}
-      title={title}
-      aria-label={ariaLabel}
-      data-tour={tour}
-      data-testid={testId}
-      onClick={onClick}
-    >
-      {children}
-    </button>
+    <Tooltip text={title}>
+      <button
+        type="button"
+        className={danger ? "top-button top-button--danger" : "top-button"}
+        style={{ left: `calc(50% + ${offset}px)` }}
+        aria-label={ariaLabel}
+        data-tour={tour}
+        data-testid={testId}
+        onClick={onClick}
+      >
+        {children}
+      </button>
+    </Tooltip>
   );
 }

@@ -7,8 +7,8 @@ import {
 } from "./store/chat-store";
 
 /**
- * Loads the active page into the canvas when a canvas reports and whenever
- * the active chat or page changes, then hands it the page's image files.
+ * Gives a canvas that has mounted with the active page the page's own view and
+ * tool, then hands it the page's image files.
  * Other changes to the list (renames, pins, markers, clearing) leave the
  * canvas alone, so unsaved strokes stay.
  */

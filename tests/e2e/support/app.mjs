@@ -139,12 +139,16 @@ export class App {
     return answer.value;
   }
 
-  // Calls a bridge command from a window's page; answers {ok, value} or {ok: false, error}.
+  // Calls a bridge command from a window's page as the page's bridge does (JSON text both ways,
+  // a string answer as {text}); answers {ok, value} or {ok: false, error}.
   async invoke(window, cmd, args = {}) {
+    const message = JSON.stringify(JSON.stringify({ cmd, args }));
     return this.eval(
       window,
-      `try { return { ok: true, value: await window.webkit.messageHandlers.inkveil.postMessage(${JSON.stringify({ cmd, args })}) }; }
-       catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
+      `try {
+         const reply = await window.webkit.messageHandlers.inkveil.postMessage(${message});
+         return { ok: true, value: typeof reply === "string" ? JSON.parse(reply) : reply.text };
+       } catch (e) { return { ok: false, error: String(e && e.message || e) }; }`,
     );
   }
 

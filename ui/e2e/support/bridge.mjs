@@ -47,29 +47,42 @@ export async function installStandInBridge(page, options = {}) {
     w.webkit = {
       messageHandlers: {
         inkveil: {
-          /** @param {BridgeCall} message */
-          postMessage(message) {
-            calls.push(JSON.parse(JSON.stringify(message)));
-            const { cmd } = message;
-            const errors = opts.errors ?? {};
-            const replies = opts.replies ?? {};
-            if (Object.hasOwn(errors, cmd)) {
-              return Promise.reject(new Error(errors[cmd]));
-            }
-            if (Object.hasOwn(replies, cmd)) {
-              return Promise.resolve(structuredClone(replies[cmd]));
-            }
-            if (Object.hasOwn(store.commands, cmd)) {
-              return store.run(cmd, message.args);
-            }
-            if (cmd === "shell:event.listen") {
-              return Promise.resolve(nextSubscription++);
-            }
-            return Promise.resolve(null);
+          /**
+           * Like the shell: the message comes as JSON text, the answer goes
+           * back as JSON text.
+           * @param {string} text
+           */
+          postMessage(text) {
+            /** @type {BridgeCall} */
+            const message = JSON.parse(text);
+            calls.push(message);
+            return answer(message).then((value) =>
+              JSON.stringify(value ?? null),
+            );
           },
         },
       },
     };
+
+    /** @param {BridgeCall} message */
+    function answer(message) {
+      const { cmd } = message;
+      const errors = opts.errors ?? {};
+      const replies = opts.replies ?? {};
+      if (Object.hasOwn(errors, cmd)) {
+        return Promise.reject(new Error(errors[cmd]));
+      }
+      if (Object.hasOwn(replies, cmd)) {
+        return Promise.resolve(structuredClone(replies[cmd]));
+      }
+      if (Object.hasOwn(store.commands, cmd)) {
+        return store.run(cmd, message.args);
+      }
+      if (cmd === "shell:event.listen") {
+        return Promise.resolve(nextSubscription++);
+      }
+      return Promise.resolve(null);
+    }
 
     /**
      * The workspace store of the bridge contract, in memory. It lives in the

@@ -15,6 +15,13 @@ export const VIEWPORT = { width: 1280, height: 800 };
 const TOUR_DONE = { inkveil_tutorial_completed: "true" };
 
 /**
+ * The text of a control's tooltip, which the page keeps on the control's anchor.
+ * @param {import("playwright-core").Locator} control
+ */
+export const tooltipOf = (control) =>
+  control.locator("..").getAttribute("data-tooltip");
+
+/**
  * Polls `check` until it returns a truthy value or the deadline passes.
  * @template T
  * @param {() => Promise<T>} check

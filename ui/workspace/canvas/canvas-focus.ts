@@ -21,7 +21,8 @@ function isWritable(element: Element): boolean {
   );
 }
 
-function focusIsIdle(): boolean {
+/** True when the focus rests on nothing: the page itself or a removed element. */
+export function focusIsIdle(): boolean {
   const active = document.activeElement;
   return (
     active === null ||

@@ -32,7 +32,6 @@ describe("page scenes", () => {
 
   it("load a saved page with its own tool, colours and view, but width 1 and clear", () => {
     expect(pageScene(saved)).toEqual({
-      elements: [{ id: "e", type: "freedraw" }],
       appState: {
         activeTool: { type: "rectangle", customType: null },
         currentItemStrokeColor: "#1971c2",
@@ -59,8 +58,8 @@ describe("page scenes", () => {
       elements: [null, 5, "x", { type: "freedraw" }],
       appState: "broken" as unknown as Record<string, unknown>,
     };
+    expect(initialScene(damaged).elements).toEqual([{ type: "freedraw" }]);
     for (const scene of [initialScene(damaged), pageScene(damaged)]) {
-      expect(scene.elements).toEqual([{ type: "freedraw" }]);
       expect(scene.appState).toMatchObject({
         viewBackgroundColor: "transparent",
       });

@@ -35,10 +35,14 @@ export function initialScene(page: Page) {
   };
 }
 
-/** What is loaded into the canvas whenever the active page changes. */
+/**
+ * What is put into a canvas once it has mounted with its page: the page's own
+ * tool, colours and view. Its elements are there already, from the mount; given
+ * again they would replace every element and redo each one's drawing, seconds
+ * for a large freehand stroke.
+ */
 export function pageScene(page: Page): SceneUpdate {
   return {
-    elements: readableElements(page.elements).elements,
     appState: {
       ...pageAppState(page),
       viewBackgroundColor: "transparent",

@@ -1,4 +1,5 @@
 import { Hash, RotateCcw } from "lucide-react";
+import { Tooltip } from "../tooltip/Tooltip";
 import "./AutoNumberingControl.css";
 
 interface AutoNumberingControlProps {
@@ -21,30 +22,32 @@ export function AutoNumberingControl({
     : "Enable auto numbering";
   return (
     <div className="auto-numbering" data-testid="auto-numbering-control">
-      <button
-        type="button"
-        className={
-          isAutoNumberingEnabled
-            ? "auto-numbering__segment auto-numbering__segment--on"
-            : "auto-numbering__segment"
-        }
-        title={toggleLabel}
-        aria-label={toggleLabel}
-        aria-pressed={isAutoNumberingEnabled}
-        onClick={onToggle}
-      >
-        <Hash size={16} />
-      </button>
+      <Tooltip text={toggleLabel}>
+        <button
+          type="button"
+          className={
+            isAutoNumberingEnabled
+              ? "auto-numbering__segment auto-numbering__segment--start auto-numbering__segment--on"
+              : "auto-numbering__segment auto-numbering__segment--start"
+          }
+          aria-label={toggleLabel}
+          aria-pressed={isAutoNumberingEnabled}
+          onClick={onToggle}
+        >
+          <Hash size={16} />
+        </button>
+      </Tooltip>
       <span className="auto-numbering__divider" />
-      <button
-        type="button"
-        className="auto-numbering__segment"
-        title="Reset auto numbering to 1"
-        aria-label="Reset auto numbering to 1"
-        onClick={onReset}
-      >
-        <RotateCcw size={14} />
-      </button>
+      <Tooltip text="Reset auto numbering to 1">
+        <button
+          type="button"
+          className="auto-numbering__segment auto-numbering__segment--end"
+          aria-label="Reset auto numbering to 1"
+          onClick={onReset}
+        >
+          <RotateCcw size={14} />
+        </button>
+      </Tooltip>
       {isAutoNumberingEnabled && (
         <span
           className="auto-numbering__badge"

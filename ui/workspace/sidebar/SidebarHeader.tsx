@@ -1,5 +1,6 @@
 import { Plus } from "lucide-react";
 import type { ReactNode } from "react";
+import { Tooltip } from "../tooltip/Tooltip";
 import "./SidebarHeader.css";
 
 interface SidebarHeaderProps {
@@ -18,15 +19,16 @@ export function SidebarHeader({
   return (
     <div className="sidebar-header">
       {children}
-      <button
-        type="button"
-        className="sidebar-header__new"
-        title={newTitle}
-        aria-label={newTitle}
-        onClick={onNew}
-      >
-        <Plus size={16} />
-      </button>
+      <Tooltip text={newTitle}>
+        <button
+          type="button"
+          className="sidebar-header__new"
+          aria-label={newTitle}
+          onClick={onNew}
+        >
+          <Plus size={16} />
+        </button>
+      </Tooltip>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 import type { KeyboardEvent, ReactNode } from "react";
 import { TitleField } from "./TitleField";
 import type { TitleEditing } from "./use-title-editing";
+import { Tooltip } from "../tooltip/Tooltip";
 import "./SidebarItem.css";
 
 export interface ItemButton {
@@ -76,19 +77,19 @@ export function SidebarItem({
       )}
       <div className="sidebar-item__buttons">
         {buttons.map((button) => (
-          <button
-            key={button.title}
-            type="button"
-            className="sidebar-item__button"
-            title={button.title}
-            aria-label={button.title}
-            onClick={(e) => {
-              e.stopPropagation();
-              button.onClick();
-            }}
-          >
-            {button.icon}
-          </button>
+          <Tooltip key={button.title} text={button.title}>
+            <button
+              type="button"
+              className="sidebar-item__button"
+              aria-label={button.title}
+              onClick={(e) => {
+                e.stopPropagation();
+                button.onClick();
+              }}
+            >
+              {button.icon}
+            </button>
+          </Tooltip>
         ))}
       </div>
     </li>

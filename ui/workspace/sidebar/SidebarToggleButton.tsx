@@ -1,4 +1,5 @@
 import { ChevronLeft, Menu } from "lucide-react";
+import { Tooltip } from "../tooltip/Tooltip";
 import "./SidebarToggleButton.css";
 
 interface SidebarToggleButtonProps {
@@ -13,19 +14,20 @@ export function SidebarToggleButton({
 }: SidebarToggleButtonProps) {
   const label = open ? "Close sidebar" : "Open sidebar";
   return (
-    <button
-      type="button"
-      className={
-        open ? "sidebar-toggle sidebar-toggle--open" : "sidebar-toggle"
-      }
-      title={label}
-      aria-label={label}
-      aria-expanded={open}
-      data-tour="tutorial-sidebar-toggle"
-      data-testid="sidebar-toggle-button"
-      onClick={onToggle}
-    >
-      {open ? <ChevronLeft size={15} /> : <Menu size={15} />}
-    </button>
+    <Tooltip text={label}>
+      <button
+        type="button"
+        className={
+          open ? "sidebar-toggle sidebar-toggle--open" : "sidebar-toggle"
+        }
+        aria-label={label}
+        aria-expanded={open}
+        data-tour="tutorial-sidebar-toggle"
+        data-testid="sidebar-toggle-button"
+        onClick={onToggle}
+      >
+        {open ? <ChevronLeft size={15} /> : <Menu size={15} />}
+      </button>
+    </Tooltip>
   );
 }
