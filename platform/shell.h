@@ -30,6 +30,12 @@ struct Rgba {
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// A rectangle on screen, in physical pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
 // How a window is created. Every window shows the page entry; the page routes on the label.
 struct WindowConfig {
   std::string label;
@@ -70,6 +76,11 @@ class Window {
   virtual Status move(int x, int y) = 0;
   // Physical pixels per logical pixel on the window's monitor; 1 when unknown.
   [[nodiscard]] virtual int scale_factor() const = 0;
+  // Moves and sizes the window to cover this area, in physical pixels.
+  virtual Status cover(const ScreenRect& area) = 0;
+  // Whether the window takes the keyboard focus (when shown, focused or clicked). Refusing it
+  // while focused hands the keyboard back to whatever lies beneath.
+  virtual Status set_accept_focus(bool accept) = 0;
 };
 
 // An RGBA image, 8 bits a channel, rows top to bottom with no padding: 4 × width × height bytes.
@@ -78,12 +89,6 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> bytes;
   friend bool operator==(const Image&, const Image&) = default;
-};
-
-// A rectangle on screen, in physical pixels.
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 // One entry of a menu description: a separator, a plain item, or (submenu not empty) an item
@@ -127,6 +132,22 @@ class TimerHandle {
 struct Point {
   int x = 0, y = 0;
   friend bool operator==(const Point&, const Point&) = default;
+};
+
+// One monitor of the desktop; rectangles in physical pixels. Origins may be negative.
+struct Monitor {
+  std::string name;  // the output's name (e.g. "HDMI-1"); empty when unknown
+  ScreenRect geometry;
+  ScreenRect work_area;  // without panels
+  int scale = 1;
+  bool primary = false;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// Monitor-change reports while held; dropping it stops them.
+class MonitorWatch {
+ public:
+  virtual ~MonitorWatch() = default;
 };
 
 // Pointer-motion reports while held; dropping it stops them.
@@ -246,6 +267,11 @@ class Desktop {
   [[nodiscard]] virtual Result<Image> load_embedded_image(std::string_view name) const = 0;
   // The primary monitor's work area (without panels), in physical pixels.
   [[nodiscard]] virtual std::optional<ScreenRect> primary_work_area() const = 0;
+  // The monitors as they are now; empty when the display cannot tell.
+  [[nodiscard]] virtual std::vector<Monitor> monitors() const = 0;
+  // on_change runs on the main loop after monitors were added, removed, moved, resized or
+  // rescaled, while the watch is held; a burst of changes may come as one report.
+  virtual std::unique_ptr<MonitorWatch> watch_monitors(std::function<void()> on_change) = 0;
 
   // Runs work once on a later main-loop turn, in the order posted. Thread-safe: this is how
   // work done on another thread hands its result back.

@@ -11,9 +11,11 @@ build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2
 # libgl1-mesa-dri: WebKit needs a GL driver (software GL will do) even when it renders on the CPU;
 # without one its web process aborts at start.
 run_pkgs=(xvfb xcompmgr dbus dbus-x11 sound-theme-freedesktop pulseaudio-utils libgl1-mesa-dri)
-# desktop-file-utils and appstream validate the install tree.
+# desktop-file-utils and appstream validate the install tree. Xorg's dummy driver and xrandr give
+# the app tests a display with two monitors (Xvfb shows one).
 test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
-  libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip)
+  libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
 pkgs=("${build_pkgs[@]}")
 case "$kind" in

@@ -4,6 +4,7 @@
 #include "highlights/highlight_state.h"
 #include "shell/bridge/dispatcher.h"
 #include "shell/bridge/events.h"
+#include "shell/overlay_window.h"
 #include "shell/page_exports.h"
 #include "shell/settings.h"
 #include "store/store_worker.h"
@@ -15,6 +16,7 @@ namespace inkveil {
 struct AppState {
   explicit AppState(platform::Desktop& desktop)
       : settings(desktop),
+        overlay(desktop, events),
         cursor_highlight(desktop, tray.menu),
         cursor_circle_highlight(desktop, tray.menu) {}
 
@@ -22,6 +24,7 @@ struct AppState {
 
   bridge::Dispatcher commands;
   bridge::EventHub events;
+  OverlayWindow overlay;
   TrayMenuActions tray_menu_actions;
   TrayStates tray;
   PageExports exports;

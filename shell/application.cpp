@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/bridge/builtin_commands.h"
 #include "shell/global_shortcuts.h"
+#include "shell/overlay_commands.h"
 #include "shell/overlay_window.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
@@ -55,7 +56,15 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
         desktop.post_to_main_loop(std::move(work));
       });
   add_workspace_commands(state_->commands, *state_->workspace);
+  add_overlay_commands(state_->commands, state_->overlay);
   state_->tray_menu_actions.quit = [this] { request_quit(); };
+  auto& overlay = state_->overlay;
+  state_->tray_menu_actions.toggle_overlay = [&overlay] { (void)overlay.toggle(); };
+  state_->tray_menu_actions.show_overlay = [&overlay] { overlay.show_and_focus(); };
+  state_->tray_menu_actions.more.emplace(kPassThroughId,
+                                         [&overlay] { (void)overlay.toggle_pass_through(); });
+  state_->tray_menu_actions.more.emplace(kNextMonitorId,
+                                         [&overlay] { (void)overlay.move_to_next_monitor(); });
   for (HighlightState* highlight :
        {static_cast<HighlightState*>(&state_->cursor_highlight),
         static_cast<HighlightState*>(&state_->cursor_circle_highlight)}) {
@@ -72,6 +81,8 @@ platform::Status Application::start() {
   if (state_->settings.current().start_minimized) {
     if (auto* overlay = desktop_.find_window(kMainLabel)) (void)overlay->hide();
   }
+  state_->overlay.cover_pointer_monitor();
+  state_->overlay.follow_monitor_changes();
   if (auto made = create_auxiliary_window(desktop_, cursor_highlight_window_config(), true);
       !made) {
     return made;
@@ -93,7 +104,7 @@ platform::Status Application::start() {
   state_->tray.countdown_pass = start_countdown(tray_context());
   register_global_shortcuts(
       desktop_,
-      global_shortcuts(desktop_, state_->events,
+      global_shortcuts(desktop_, state_->overlay, state_->events,
                        {highlight_shortcut(desktop_, state_->cursor_highlight),
                         highlight_shortcut(desktop_, state_->cursor_circle_highlight)}),
       errors_);
@@ -118,12 +129,12 @@ platform::Status Application::perform(const RemoteAction& action, bool just_star
     return start_timer(tray.timer, tray.timer_menu, tray.tray, std::int64_t{minutes} * 60);
   }
   if (name == "toggle" && just_started) {
-    show_and_focus_main_window(desktop_);
+    state_->overlay.show_and_focus();
     return {};
   }
   if ((name == "shortcuts" || name == "settings") && just_started &&
       !state_->events.has_listener(kMainLabel, "show-" + name)) {
-    show_and_focus_main_window(desktop_);
+    state_->overlay.show_and_focus();
     pending_overlay_event_ = "show-" + name;
     return {};
   }

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "shell/app_context.h"
-#include "shell/overlay_window.h"
 
 namespace inkveil {
 
@@ -17,30 +16,55 @@ bool ShortcutDebounce::accept(std::chrono::steady_clock::time_point now, platfor
   return true;
 }
 
-GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop) {
+namespace {
+
+// One action a keystroke, like the overlay toggle.
+GlobalShortcut debounced(platform::Desktop& desktop, std::string accelerator, std::string name,
+                         std::function<void()> action) {
   auto debounce = std::make_shared<ShortcutDebounce>(desktop.now());
-  return {"<Control><Shift>d", "Ctrl+Shift+D", [&desktop, debounce](platform::KeyEvent event) {
-            if (debounce->accept(desktop.now(), event)) (void)toggle_window_visibility(desktop);
+  return {std::move(accelerator), std::move(name),
+          [&desktop, debounce, action = std::move(action)](platform::KeyEvent event) {
+            if (debounce->accept(desktop.now(), event)) action();
           }};
 }
 
-GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop,
+}  // namespace
+
+GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
+  return debounced(desktop, "<Control><Shift>d", "Ctrl+Shift+D",
+                   [&overlay] { (void)overlay.toggle(); });
+}
+
+GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop, OverlayWindow& overlay,
                                             const bridge::EventHub& events) {
-  return {"<Control><Shift>slash", "Ctrl+Shift+?", [&desktop, &events](platform::KeyEvent event) {
+  return {"<Control><Shift>slash", "Ctrl+Shift+?",
+          [&desktop, &overlay, &events](platform::KeyEvent event) {
             if (event == platform::KeyEvent::repeat) return;
-            show_and_focus_main_window(desktop);
+            overlay.show_and_focus();
             if (desktop.find_window(kMainLabel) == nullptr) return;
             events.emit(desktop, "show-shortcuts", nullptr);
           }};
 }
 
-std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop,
+GlobalShortcut next_monitor_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
+  return debounced(desktop, "<Control><Shift>m", "Ctrl+Shift+M",
+                   [&overlay] { (void)overlay.move_to_next_monitor(); });
+}
+
+GlobalShortcut pass_through_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
+  return debounced(desktop, "<Control><Shift>g", "Ctrl+Shift+G",
+                   [&overlay] { (void)overlay.toggle_pass_through(); });
+}
+
+std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop, OverlayWindow& overlay,
                                              const bridge::EventHub& events,
                                              std::vector<GlobalShortcut> highlight_shortcuts) {
   std::vector<GlobalShortcut> all;
-  all.push_back(toggle_overlay_shortcut(desktop));
+  all.push_back(toggle_overlay_shortcut(desktop, overlay));
   for (auto& shortcut : highlight_shortcuts) all.push_back(std::move(shortcut));
-  all.push_back(shortcuts_reference_shortcut(desktop, events));
+  all.push_back(shortcuts_reference_shortcut(desktop, overlay, events));
+  all.push_back(next_monitor_shortcut(desktop, overlay));
+  all.push_back(pass_through_shortcut(desktop, overlay));
   return all;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/shell.h"
 #include "shell/bridge/events.h"
+#include "shell/overlay_window.h"
 
 namespace inkveil {
 
@@ -42,14 +43,18 @@ class ShortcutDebounce {
 };
 
 // Control+Shift+D: toggles the overlay, debounced from now.
-GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop);
+GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
 // Control+Shift+Slash: shows and focuses the overlay, then, while it exists, announces the
 // shortcuts reference. Repeats of a held combination do nothing.
-GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop,
+GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop, OverlayWindow& overlay,
                                             const bridge::EventHub& events);
+// Control+Shift+M: the shown overlay to the next monitor, debounced from now.
+GlobalShortcut next_monitor_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
+// Control+Shift+G: pass-through on or off, debounced from now.
+GlobalShortcut pass_through_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
 
-// In registration order D, C, X, Slash; highlight_shortcuts are C and X.
-std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop,
+// In registration order D, C, X, Slash, M, G; highlight_shortcuts are C and X.
+std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop, OverlayWindow& overlay,
                                              const bridge::EventHub& events,
                                              std::vector<GlobalShortcut> highlight_shortcuts);
 

@@ -17,11 +17,11 @@
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/page_resources.h"
 #include "shell/app_context.h"
+#include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/file_stamp.h"
 #include "shell/instance_id.h"
-#include "shell/overlay_window.h"
 #include "shell/wayland_hint.h"
 
 namespace {
@@ -81,7 +81,7 @@ class Session {
   }
 
   void reactivate() {
-    if (desktop_) inkveil::show_and_focus_main_window(*desktop_);
+    if (application_) application_->state().overlay.show_and_focus();
   }
 
   // A signal quits like the tray's Quit: the overlay page saves first.

@@ -18,10 +18,6 @@ using bridge::null_or_error;
 
 void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop,
                         SettingsStore& settings) {
-  dispatcher.add_sync("toggle_window_visibility", Access::any_window, [&desktop](const Call&) {
-    return null_or_error(toggle_window_visibility(desktop));
-  });
-
   dispatcher.add_sync("set_window_opacity", Access::any_window,
                       [&desktop](const Call& call) -> platform::Result<json> {
                         const Args args(call.name, call.args);

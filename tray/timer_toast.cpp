@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "shell/monitor_choice.h"
 #include "shell/windows.h"
 
 namespace inkveil {
@@ -13,15 +14,24 @@ constexpr int kToastWidth = 320;  // logical pixels
 constexpr int kHalfToastWidth = 160;
 constexpr int kGap = 12;
 
+// The work area of the monitor the presenter is looking at, known by the pointer; the primary
+// monitor's when the display cannot tell.
+std::optional<platform::ScreenRect> pointer_work_area(const platform::Desktop& desktop) {
+  const auto monitors = desktop.monitors();
+  if (const auto pointer = desktop.pointer_position()) {
+    if (const auto* monitor = monitor_at(monitors, *pointer)) return monitor->work_area;
+  }
+  return desktop.primary_work_area();
+}
+
 std::optional<ToastPosition> toast_position(const TrayContext& context,
                                             const platform::Window& toast) {
   if (const auto& tray = context.states.tray.tray) {
     if (const auto icon = tray->screen_rect()) return toast_position_under_tray(*icon);
   }
-  if (const auto work_area = context.desktop.primary_work_area()) {
-    return toast_position_in_work_area(
-        *work_area, toast.scale_factor(),
-        notification_corner(context.desktop.notification_server()));
+  if (const auto work_area = pointer_work_area(context.desktop)) {
+    return toast_position_in_work_area(*work_area, toast.scale_factor(),
+                                       notification_corner(context.desktop.notification_server()));
   }
   return std::nullopt;
 }
@@ -64,11 +74,12 @@ ToastPosition toast_position_under_tray(const platform::ScreenRect& icon) {
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications) {
   if (notifications == NotificationCorner::top_right) {
-    return {std::max(0, work_area.x + kGap), std::max(0, work_area.y + kGap)};
+    return {work_area.x + kGap, work_area.y + kGap};
   }
   const int toast_width = kToastWidth * std::max(1, scale);
-  return {std::max(0, work_area.x + work_area.width - toast_width - kGap),
-          std::max(0, work_area.y + kGap)};
+  // A work area narrower than the toast keeps it on its own monitor, at its left edge.
+  return {std::max(work_area.x, work_area.x + work_area.width - toast_width - kGap),
+          work_area.y + kGap};
 }
 
 void show_timer_toast(const TrayContext& context) {

@@ -21,7 +21,8 @@ NotificationCorner notification_corner(std::string_view server_name);
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
 // When the tray does not say where its icon is: under the top-right corner of the work area, or
 // under its top-left corner when the notification server shows its bubbles top right, so that
-// the timer's own notification does not cover the toast.
+// the timer's own notification does not cover the toast. It never leaves the work area's
+// monitor, whose origin may be negative.
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications = {});
 

@@ -61,6 +61,8 @@ std::vector<platform::MenuItem> tray_menu_description() {
       item(kCursorCircleToggleId, "Show Circle Highlight", "Ctrl+Shift+X"),
       separator(),
       item(kToggleId, "Show/Hide", "Ctrl+Shift+D"),
+      item(kPassThroughId, "Pass Clicks Through", "Ctrl+Shift+G"),
+      item(kNextMonitorId, "Move to Next Monitor", "Ctrl+Shift+M"),
       item(kShortcutsId, "Show Shortcuts", "Ctrl+Shift+/"),
       item(kInstructionId, "Show Instruction"),
       item(kSettingsId, "Settings"),

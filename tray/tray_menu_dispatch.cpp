@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "shell/app_context.h"
-#include "shell/overlay_window.h"
 #include "tray/timer_control.h"
 #include "tray/tray_menu.h"
 
@@ -30,7 +29,7 @@ void dispatch_tray_menu(const TrayContext& context, const TrayMenuActions& actio
   if (id == kQuitId) {
     if (actions.quit) actions.quit();
   } else if (id == kToggleId) {
-    (void)toggle_window_visibility(context.desktop);
+    if (actions.toggle_overlay) actions.toggle_overlay();
   } else if (id == kTimerPauseId) {
     // Unlike the command, the item is silent while nothing runs.
     (void)pause_timer(states.timer, states.timer_menu, states.tray);
@@ -41,7 +40,7 @@ void dispatch_tray_menu(const TrayContext& context, const TrayMenuActions& actio
   } else {
     for (const auto& [item, event] : kOverlayEvents) {
       if (id != item) continue;
-      show_and_focus_main_window(context.desktop);
+      if (actions.show_overlay) actions.show_overlay();
       if (context.desktop.find_window(kMainLabel) != nullptr) {
         context.events.emit(context.desktop, event, nullptr);
       }

@@ -12,6 +12,9 @@ namespace inkveil {
 
 struct TrayMenuActions {
   std::function<void()> quit;
+  // Show/Hide, and bringing the overlay forward before an item opens something on it.
+  std::function<void()> toggle_overlay;
+  std::function<void()> show_overlay;
   // Items other modules act on, by id (the highlights add their two toggles here).
   std::map<std::string, std::function<void()>, std::less<>> more;
 };

@@ -10,6 +10,7 @@
 #include "platform/gtk/embedded_image.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
+#include "platform/gtk/monitors.h"
 #include "platform/gtk/save_chooser.h"
 #include "platform/gtk/web_features.h"
 #include "platform/gtk/web_rendering.h"
@@ -238,6 +239,13 @@ std::optional<platform::ScreenRect> GtkDesktop::primary_work_area() const {
   const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
   return platform::ScreenRect{area.x * scale, area.y * scale, area.width * scale,
                               area.height * scale};
+}
+
+std::vector<platform::Monitor> GtkDesktop::monitors() const { return list_monitors(); }
+
+std::unique_ptr<platform::MonitorWatch> GtkDesktop::watch_monitors(
+    std::function<void()> on_change) {
+  return watch_monitor_changes(std::move(on_change));
 }
 
 void GtkDesktop::post_to_main_loop(std::function<void()> work) {

@@ -78,6 +78,8 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] platform::Result<platform::Image> load_embedded_image(
       std::string_view name) const override;
   [[nodiscard]] std::optional<platform::ScreenRect> primary_work_area() const override;
+  [[nodiscard]] std::vector<platform::Monitor> monitors() const override;
+  std::unique_ptr<platform::MonitorWatch> watch_monitors(std::function<void()> on_change) override;
   void post_to_main_loop(std::function<void()> work) override;
   void quit(int status) override;
 

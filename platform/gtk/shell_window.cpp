@@ -9,6 +9,7 @@
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
+#include "platform/gtk/x11_focus.h"
 #include "platform/gtk/x11_time.h"
 #include "shell/app_context.h"
 
@@ -30,7 +31,10 @@ bool allowed_navigation(std::string_view uri) {
 
 ShellWindow::ShellWindow(platform::WindowConfig config, const WebViewSource& source,
                          const PageHandlers& handlers)
-    : config_(std::move(config)), handlers_(handlers), bridge_(config_.label, handlers) {
+    : config_(std::move(config)),
+      handlers_(handlers),
+      bridge_(config_.label, handlers),
+      accept_focus_(config_.focus_on_show) {
   build_toplevel();
   build_web_view(source);
   // Realized at once, hidden or not: the window exists on the X server from the start.
@@ -137,7 +141,7 @@ platform::Status ShellWindow::show() {
   if (auto ok = require_alive(); !ok) return ok;
   gtk_widget_show_all(window_.get());
   // A popup that took the focus would take the keyboard from the overlay.
-  if (config_.focus_on_show && !config_.popup) {
+  if (accept_focus_ && !config_.popup) {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
     // The page's keys go to the focused widget: the view, not the bare window.
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -154,6 +158,10 @@ platform::Status ShellWindow::hide() {
 
 platform::Status ShellWindow::focus() {
   if (auto ok = require_alive(); !ok) return ok;
+  if (!accept_focus_) {
+    raised();
+    return {};
+  }
   gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   raised();
@@ -236,6 +244,35 @@ platform::Status ShellWindow::move(int x, int y) {
 int ShellWindow::scale_factor() const {
   if (!window_) return 1;
   return std::max(1, gtk_widget_get_scale_factor(window_.get()));
+}
+
+// GTK places and sizes windows in logical pixels.
+platform::Status ShellWindow::cover(const platform::ScreenRect& area) {
+  if (auto ok = require_alive(); !ok) return ok;
+  const int scale = scale_factor();
+  const auto logical = [scale](int value) {
+    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+  };
+  const int width = std::max(1, area.width / scale);
+  const int height = std::max(1, area.height / scale);
+  GtkWindow* window = gtk_window();
+  // A window manager keeps a maximised window where it is: let go, move, then maximise there.
+  if (config_.maximized) gtk_window_unmaximize(window);
+  gtk_widget_set_size_request(window_.get(), width, height);
+  gtk_window_resize(window, width, height);
+  gtk_window_move(window, logical(area.x), logical(area.y));
+  if (config_.maximized) gtk_window_maximize(window);
+  return {};
+}
+
+platform::Status ShellWindow::set_accept_focus(bool accept) {
+  if (auto ok = require_alive(); !ok) return ok;
+  accept_focus_ = accept;
+  GtkWindow* window = gtk_window();
+  gtk_window_set_accept_focus(window, accept ? TRUE : FALSE);
+  gtk_window_set_focus_on_map(window, accept ? TRUE : FALSE);
+  if (!accept) release_keyboard_focus(window_.get());
+  return {};
 }
 
 // An empty input shape lets every click through; no shape restores normal input.

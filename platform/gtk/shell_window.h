@@ -46,6 +46,8 @@ class ShellWindow final : public platform::Window {
   platform::Status move_physical(int x, int y) override;
   platform::Status move(int x, int y) override;
   [[nodiscard]] int scale_factor() const override;
+  platform::Status cover(const platform::ScreenRect& area) override;
+  platform::Status set_accept_focus(bool accept) override;
 
   // Runs after this window came to the front (shown, focused, or given the focus by the window
   // manager), for windows that must stay above it.
@@ -60,6 +62,7 @@ class ShellWindow final : public platform::Window {
   [[nodiscard]] const platform::WindowConfig& config() const { return config_; }
   [[nodiscard]] platform::Rgba window_background() const { return window_background_; }
   [[nodiscard]] bool ignores_mouse() const { return ignore_mouse_; }
+  [[nodiscard]] bool accepts_focus() const { return accept_focus_; }
 
  private:
   void build_toplevel();
@@ -89,6 +92,7 @@ class ShellWindow final : public platform::Window {
   GObjectPtr<GCancellable> script_calls_ = adopt(g_cancellable_new());
   platform::Rgba window_background_{};
   bool ignore_mouse_ = false;
+  bool accept_focus_ = true;
   int crash_reloads_ = 0;
   std::function<void()> on_raised_;
 };

@@ -44,7 +44,25 @@ platform::Status FakeWindow::hide() {
 
 platform::Status FakeWindow::focus() {
   if (auto ok = maybe_fail("focus"); !ok) return ok;
-  focused_ = true;
+  focused_ = accepts_focus_;
+  return {};
+}
+
+platform::Status FakeWindow::cover(const platform::ScreenRect& area) {
+  if (auto ok =
+          maybe_fail("cover", std::to_string(area.x) + "," + std::to_string(area.y) + " " +
+                                  std::to_string(area.width) + "x" + std::to_string(area.height));
+      !ok) {
+    return ok;
+  }
+  covered_ = area;
+  return {};
+}
+
+platform::Status FakeWindow::set_accept_focus(bool accept) {
+  if (auto ok = maybe_fail("accept_focus", accept ? "on" : "off"); !ok) return ok;
+  accepts_focus_ = accept;
+  if (!accept) focused_ = false;
   return {};
 }
 
@@ -108,11 +126,12 @@ platform::Result<platform::Point> FakeDesktop::pointer_position() const {
 
 namespace {
 
-class FakeMotionWatch final : public platform::MotionWatch {
+template <class Base>
+class FakeWatch final : public Base {
  public:
-  FakeMotionWatch(std::weak_ptr<std::map<int, std::function<void()>>> watchers, int id)
+  FakeWatch(std::weak_ptr<std::map<int, std::function<void()>>> watchers, int id)
       : watchers_(std::move(watchers)), id_(id) {}
-  ~FakeMotionWatch() override {
+  ~FakeWatch() override {
     if (auto watchers = watchers_.lock()) watchers->erase(id_);
   }
 
@@ -128,7 +147,26 @@ platform::Result<std::unique_ptr<platform::MotionWatch>> FakeDesktop::watch_poin
   if (motion_watch_error) return platform::fail(*motion_watch_error);
   const int id = next_motion_watcher_++;
   motion_watchers_->emplace(id, std::move(on_motion));
-  return std::make_unique<FakeMotionWatch>(motion_watchers_, id);
+  return std::make_unique<FakeWatch<platform::MotionWatch>>(motion_watchers_, id);
+}
+
+std::unique_ptr<platform::MonitorWatch> FakeDesktop::watch_monitors(
+    std::function<void()> on_change) {
+  const int id = next_monitor_watcher_++;
+  monitor_watchers_->emplace(id, std::move(on_change));
+  return std::make_unique<FakeWatch<platform::MonitorWatch>>(monitor_watchers_, id);
+}
+
+void FakeDesktop::change_monitors(std::vector<platform::Monitor> monitors) {
+  monitor_list = std::move(monitors);
+  std::vector<int> ids;
+  for (const auto& [id, watcher] : *monitor_watchers_) ids.push_back(id);
+  for (const int id : ids) {
+    if (const auto it = monitor_watchers_->find(id); it != monitor_watchers_->end()) {
+      auto watcher = it->second;
+      watcher();
+    }
+  }
 }
 
 void FakeDesktop::move_pointer(platform::Point to, bool device_motion) {

@@ -39,14 +39,19 @@ class FakeWindow final : public platform::Window {
   platform::Status move_physical(int x, int y) override;
   platform::Status move(int x, int y) override;
   int scale_factor() const override { return scale_; }
+  platform::Status cover(const platform::ScreenRect& area) override;
+  platform::Status set_accept_focus(bool accept) override;
 
   // Operation name ("show", "hide", "focus", "is_visible", "window_background",
-  // "page_background", "ignore_mouse", "evaluate", "move") → error text it fails with.
+  // "page_background", "ignore_mouse", "evaluate", "move", "cover", "accept_focus") → error text
+  // it fails with.
   std::map<std::string, std::string> failures;
 
   platform::WindowConfig config_;
   bool visible_;
   bool focused_ = false;
+  bool accepts_focus_ = true;  // false: focus() and show() leave the keyboard where it is
+  std::optional<platform::ScreenRect> covered_;  // what the window was last sized to cover
   std::optional<bool> ignore_mouse_;
   std::optional<platform::Rgba> window_background_;
   std::optional<platform::Rgba> page_background_;
@@ -110,6 +115,8 @@ class FakeDesktop final : public platform::Desktop {
       std::function<void()> on_motion) override;
   platform::Result<platform::Image> load_embedded_image(std::string_view name) const override;
   std::optional<platform::ScreenRect> primary_work_area() const override { return work_area; }
+  std::vector<platform::Monitor> monitors() const override { return monitor_list; }
+  std::unique_ptr<platform::MonitorWatch> watch_monitors(std::function<void()> on_change) override;
   void post_to_main_loop(std::function<void()> work) override;
   void quit(int status) override;
 
@@ -125,6 +132,9 @@ class FakeDesktop final : public platform::Desktop {
   // program warping the pointer (device_motion false) moves it silently.
   void move_pointer(platform::Point to, bool device_motion = true);
   [[nodiscard]] std::size_t motion_watches() const { return motion_watchers_->size(); }
+  // As the display reporting a change: the monitors become these and every watch hears of it.
+  void change_monitors(std::vector<platform::Monitor> monitors);
+  [[nodiscard]] std::size_t monitor_watches() const { return monitor_watchers_->size(); }
   // The tray and its menu while they exist, else null.
   FakeTray* tray() const { return tray_; }
   FakeMenu* menu() const { return menu_; }
@@ -157,7 +167,8 @@ class FakeDesktop final : public platform::Desktop {
   std::map<std::string, std::filesystem::path, std::less<>> programs;  // found on PATH
   std::optional<platform::ScreenRect> tray_rect;                       // what new trays report
   std::optional<platform::ScreenRect> work_area;
-  std::vector<std::string> shortcuts_;  // registered accelerators, in order
+  std::vector<platform::Monitor> monitor_list;  // what monitors() says
+  std::vector<std::string> shortcuts_;          // registered accelerators, in order
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::string notification_server_name;  // what notification_server() says
   // What the clipboard holds; read_clipboard_image answers at once with it (or its size error).
@@ -183,6 +194,9 @@ class FakeDesktop final : public platform::Desktop {
   std::shared_ptr<std::map<int, std::function<void()>>> motion_watchers_ =
       std::make_shared<std::map<int, std::function<void()>>>();
   int next_motion_watcher_ = 0;
+  std::shared_ptr<std::map<int, std::function<void()>>> monitor_watchers_ =
+      std::make_shared<std::map<int, std::function<void()>>>();
+  int next_monitor_watcher_ = 0;
   std::shared_ptr<Journal> journal_ = std::make_shared<Journal>();
   VirtualClock clock_;
   FakeTray* tray_ = nullptr;

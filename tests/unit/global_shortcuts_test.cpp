@@ -14,12 +14,14 @@ using testing::StartedApp;
 
 constexpr const char* kD = "<Control><Shift>d";
 constexpr const char* kSlash = "<Control><Shift>slash";
+constexpr const char* kM = "<Control><Shift>m";
+constexpr const char* kG = "<Control><Shift>g";
 
 using GlobalShortcuts = StartedApp;
 
-TEST_F(GlobalShortcuts, RegisteredLastInOrderDCXSlash) {
-  EXPECT_EQ(desktop.shortcuts_,
-            (std::vector<std::string>{kD, "<Control><Shift>c", "<Control><Shift>x", kSlash}));
+TEST_F(GlobalShortcuts, RegisteredLastInOrderDCXSlashMG) {
+  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kD, "<Control><Shift>c",
+                                                          "<Control><Shift>x", kSlash, kM, kG}));
   EXPECT_TRUE(errors.empty());
 }
 
@@ -85,27 +87,32 @@ TEST_F(GlobalShortcuts, SlashShowsTheOverlayThenAnnouncesTheShortcuts) {
 TEST(GlobalShortcutRegistration, ARefusedCombinationIsReportedAndTheRestStillRegister) {
   fake::FakeDesktop desktop;
   const bridge::EventHub events;
+  OverlayWindow overlay(desktop, events);
   desktop.shortcut_errors[kD] = "the combination is held by another application";
+  desktop.shortcut_errors[kG] = "the combination is held by another application";
   std::vector<std::string> lines;
-  register_global_shortcuts(desktop, global_shortcuts(desktop, events, {}),
+  register_global_shortcuts(desktop, global_shortcuts(desktop, overlay, events, {}),
                             [&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(lines, std::vector<std::string>{
+  EXPECT_EQ(lines, (std::vector<std::string>{
                        "Failed to register global shortcut Ctrl+Shift+D: the combination is held "
-                       "by another application. You can still use the tray icon."});
-  EXPECT_EQ(desktop.shortcuts_, std::vector<std::string>{kSlash});
+                       "by another application. You can still use the tray icon.",
+                       "Failed to register global shortcut Ctrl+Shift+G: the combination is held "
+                       "by another application. You can still use the tray icon."}));
+  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kSlash, kM}));
 }
 
 TEST(GlobalShortcutRegistration, HighlightShortcutsGoBetweenDAndSlash) {
   fake::FakeDesktop desktop;
   const bridge::EventHub events;
+  OverlayWindow overlay(desktop, events);
   std::vector<GlobalShortcut> highlights{{"<Control><Shift>c", "Ctrl+Shift+C", nullptr},
                                          {"<Control><Shift>x", "Ctrl+Shift+X", nullptr}};
   std::vector<std::string> names;
-  for (const auto& shortcut : global_shortcuts(desktop, events, std::move(highlights))) {
+  for (const auto& shortcut : global_shortcuts(desktop, overlay, events, std::move(highlights))) {
     names.push_back(shortcut.name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Ctrl+Shift+D", "Ctrl+Shift+C", "Ctrl+Shift+X",
-                                             "Ctrl+Shift+?"}));
+                                             "Ctrl+Shift+?", "Ctrl+Shift+M", "Ctrl+Shift+G"}));
 }
 
 }  // namespace

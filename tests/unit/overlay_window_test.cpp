@@ -11,13 +11,17 @@ namespace {
 using fake::FakeDesktop;
 using fake::FakeWindow;
 
-class OverlayWindow : public ::testing::Test {
+class OverlayWindowTest : public ::testing::Test {
  protected:
   FakeDesktop desktop;
   FakeWindow& overlay = desktop.add_window(main_window_config());
+  bridge::EventHub events;
+  OverlayWindow control{desktop, events};
+  platform::Status toggle_window_visibility(FakeDesktop&) { return control.toggle(); }
+  void show_and_focus_main_window(FakeDesktop&) { control.show_and_focus(); }
 };
 
-TEST_F(OverlayWindow, ToggleHidesThenShowsAndFocuses) {
+TEST_F(OverlayWindowTest, ToggleHidesThenShowsAndFocuses) {
   ASSERT_TRUE(toggle_window_visibility(desktop));
   EXPECT_FALSE(overlay.visible_);
   ASSERT_TRUE(toggle_window_visibility(desktop));
@@ -26,7 +30,7 @@ TEST_F(OverlayWindow, ToggleHidesThenShowsAndFocuses) {
   EXPECT_EQ(overlay.calls_, (std::vector<std::string>{"hide", "show", "focus"}));
 }
 
-TEST_F(OverlayWindow, ToggleReportsEachFailureAndStopsThere) {
+TEST_F(OverlayWindowTest, ToggleReportsEachFailureAndStopsThere) {
   overlay.failures["is_visible"] = "event loop gone";
   EXPECT_EQ(toggle_window_visibility(desktop).error(), "event loop gone");
   overlay.failures.clear();
@@ -39,7 +43,7 @@ TEST_F(OverlayWindow, ToggleReportsEachFailureAndStopsThere) {
   EXPECT_EQ(toggle_window_visibility(desktop).error(), "no focus");
 }
 
-TEST_F(OverlayWindow, ShowAndFocusIsUnconditionalAndSilent) {
+TEST_F(OverlayWindowTest, ShowAndFocusIsUnconditionalAndSilent) {
   overlay.visible_ = false;
   show_and_focus_main_window(desktop);
   EXPECT_TRUE(overlay.visible_ && overlay.focused_);
@@ -63,7 +67,7 @@ TEST(AlphaFromOpacity, CutsTheFractionAndClamps) {
   EXPECT_EQ(alpha_from_opacity(std::numeric_limits<double>::infinity()), 255);
 }
 
-TEST_F(OverlayWindow, OpacityColoursWindowAndPageTogether) {
+TEST_F(OverlayWindowTest, OpacityColoursWindowAndPageTogether) {
   ASSERT_TRUE(set_window_opacity(desktop, 0.8, 0, 0, 0));
   EXPECT_EQ(overlay.window_background_, (platform::Rgba{0, 0, 0, 204}));
   EXPECT_EQ(overlay.page_background_, (platform::Rgba{0, 0, 0, 204}));
@@ -73,7 +77,7 @@ TEST_F(OverlayWindow, OpacityColoursWindowAndPageTogether) {
   EXPECT_EQ(overlay.page_background_, (platform::Rgba{0, 0, 0, 204})) << "page left unchanged";
 }
 
-TEST_F(OverlayWindow, ClosedOverlayIsNotFound) {
+TEST_F(OverlayWindowTest, ClosedOverlayIsNotFound) {
   desktop.close_window("main");
   EXPECT_EQ(toggle_window_visibility(desktop).error(), "Window not found");
   EXPECT_EQ(set_window_opacity(desktop, 0.5, 0, 0, 0).error(), "Window not found");

@@ -26,6 +26,8 @@ TEST(TrayMenu, DescribesEveryItemInOrderInItsIdleState) {
       {"cursor_circle_toggle", "Show Circle Highlight", "Ctrl+Shift+X", true},
       {"", "", "", true},
       {"toggle", "Show/Hide", "Ctrl+Shift+D", true},
+      {"pass_through", "Pass Clicks Through", "Ctrl+Shift+G", true},
+      {"next_monitor", "Move to Next Monitor", "Ctrl+Shift+M", true},
       {"shortcuts", "Show Shortcuts", "Ctrl+Shift+/", true},
       {"instruction", "Show Instruction", "", true},
       {"settings", "Settings", "", true},

@@ -146,7 +146,12 @@ describe("workspace in the main window", () => {
           .filter((c) => c.cmd === "shell:event.listen")
           .map((c) => c.args.event)
           .sort(),
-        ["show-settings", "show-shortcuts", "show-tutorial"],
+        [
+          "pass-through-changed",
+          "show-settings",
+          "show-shortcuts",
+          "show-tutorial",
+        ],
       );
 
       await drawStroke(page);
@@ -367,6 +372,13 @@ describe("workspace in the main window", () => {
           title: "Clear canvas (Ctrl+Shift+T)",
           label: "Clear canvas",
           box: [465, 15, 45],
+        },
+        {
+          testId: "pass-through-button",
+          tour: "tutorial-pass-through",
+          title: "Pass clicks through (Ctrl+Shift+G)",
+          label: "Pass clicks through",
+          box: [510, 15, 45],
         },
         {
           testId: "sidebar-toggle-button",

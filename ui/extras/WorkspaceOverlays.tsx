@@ -11,6 +11,8 @@ import {
   setCursorHighlightColor,
   toggleCursorCircleHighlight,
   toggleCursorHighlight,
+  moveToNextMonitor,
+  togglePassThrough,
   toggleWindowVisibility,
 } from "../workspace/window-actions";
 import { CommandPalette } from "./palette/CommandPalette";
@@ -40,6 +42,8 @@ export function WorkspaceOverlays({
     handleNewChat: store.handleNewChat,
     handleNewPage: store.handleNewPage,
     toggleWindowVisibility: () => void toggleWindowVisibility(),
+    togglePassThrough: () => void togglePassThrough(),
+    moveToNextMonitor: () => void moveToNextMonitor(),
     toggleTransparentMode: () => void transparency.toggleTransparentMode(),
     clearCurrentPage: () => void store.clearCurrentPage(),
     handleToggleAutoNumbering: autoNumbering.handleToggleAutoNumbering,

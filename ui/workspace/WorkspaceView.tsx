@@ -1,4 +1,4 @@
-import { EyeOff, Layers, Trash2 } from "lucide-react";
+import { EyeOff, Layers, MousePointerClick, Trash2 } from "lucide-react";
 import { Suspense, lazy } from "react";
 import { useGuidedTour } from "../extras/tour/use-guided-tour";
 import { useUpdateCheck } from "../extras/update/use-update-check";
@@ -14,6 +14,7 @@ import { LoadingView } from "./LoadingView";
 import { AutoNumberingControl } from "./markers/AutoNumberingControl";
 import { nextNumberOf } from "./markers/place-marker";
 import { useAutoNumbering } from "./markers/use-auto-numbering";
+import { PassThroughBadge } from "./PassThroughBadge";
 import { PropertiesButton } from "./PropertiesButton";
 import { Sidebar } from "./sidebar/Sidebar";
 import { findActivePage } from "./store/chat-store";
@@ -24,11 +25,12 @@ import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
 import { usePageLoading } from "./use-page-loading";
 import { usePanels } from "./use-panels";
+import { usePassThrough } from "./use-pass-through";
 import { useShellEvents } from "./use-shell-events";
 import { useStartUp } from "./use-start-up";
 import { useTransparentMode } from "./use-transparent-mode";
 import { useWindowShortcuts } from "./use-window-shortcuts";
-import { toggleWindowVisibility } from "./window-actions";
+import { togglePassThrough, toggleWindowVisibility } from "./window-actions";
 import "./WorkspaceView.css";
 
 // The canvas kit is fetched once start-up has pointed it at our own assets:
@@ -44,6 +46,13 @@ export function WorkspaceView() {
   const overlays = useOverlayFlags();
   const transparency = useTransparentMode();
   const mounted = useStartUp(store, transparency.reapplyTransparentMode);
+  const passingThrough = usePassThrough({
+    reapplyTransparentMode: transparency.reapplyTransparentMode,
+    onStart: () => {
+      overlays.setPaletteOpen(false);
+      overlays.setShortcutsOpen(false);
+    },
+  });
   usePageLoading(store, state);
   useAutosave(store, state.canvas);
   const autoNumbering = useAutoNumbering(store, state.canvas);
@@ -77,7 +86,12 @@ export function WorkspaceView() {
   const activePage = findActivePage(state);
 
   return (
-    <div className="workspace-view" data-testid="workspace-view">
+    <div
+      className={
+        passingThrough ? "workspace-view passing-through" : "workspace-view"
+      }
+      data-testid="workspace-view"
+    >
       <WorkspaceOverlays
         overlays={overlays}
         store={store}
@@ -144,6 +158,17 @@ export function WorkspaceView() {
       >
         <Trash2 size={18} />
       </TopButton>
+      <TopButton
+        offset={510}
+        title="Pass clicks through (Ctrl+Shift+G)"
+        ariaLabel="Pass clicks through"
+        tour="tutorial-pass-through"
+        testId="pass-through-button"
+        onClick={() => void togglePassThrough()}
+      >
+        <MousePointerClick size={18} />
+      </TopButton>
+      {passingThrough && <PassThroughBadge />}
       <AutoNumberingControl
         isAutoNumberingEnabled={autoNumbering.isAutoNumberingEnabled}
         nextAutoNumber={activePage ? nextNumberOf(activePage) : 1}

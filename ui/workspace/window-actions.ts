@@ -16,6 +16,15 @@ async function run(
 
 const BLACK = { r: 0, g: 0, b: 0 };
 
+/** The drawing stays; clicks and keys go to the desktop until the same again. */
+export function togglePassThrough(): Promise<void> {
+  return run("toggle_pass_through", {}, "Failed to toggle pass-through:");
+}
+
+export function moveToNextMonitor(): Promise<void> {
+  return run("move_to_next_monitor", {}, "Failed to move to the next monitor:");
+}
+
 export function toggleWindowVisibility(): Promise<void> {
   return run(
     "toggle_window_visibility",

@@ -22,6 +22,8 @@ describe("runCommand", () => {
       ["new-chat", ["handleNewChat"]],
       ["new-page", ["handleNewPage"]],
       ["toggle-window-visibility", ["toggleWindowVisibility"]],
+      ["toggle-pass-through", ["togglePassThrough"]],
+      ["move-to-next-monitor", ["moveToNextMonitor"]],
       ["toggle-transparency", ["toggleTransparentMode"]],
       ["clear-canvas", ["clearCurrentPage"]],
       ["toggle-auto-numbering", ["handleToggleAutoNumbering"]],

@@ -6,6 +6,8 @@ export interface PaletteActions {
   handleNewChat: () => void;
   handleNewPage: () => void;
   toggleWindowVisibility: () => void;
+  togglePassThrough: () => void;
+  moveToNextMonitor: () => void;
   toggleTransparentMode: () => void;
   clearCurrentPage: () => void;
   handleToggleAutoNumbering: () => void;
@@ -26,6 +28,8 @@ const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
   "new-chat": (a) => a.handleNewChat(),
   "new-page": (a) => a.handleNewPage(),
   "toggle-window-visibility": (a) => a.toggleWindowVisibility(),
+  "toggle-pass-through": (a) => a.togglePassThrough(),
+  "move-to-next-monitor": (a) => a.moveToNextMonitor(),
   "toggle-transparency": (a) => a.toggleTransparentMode(),
   "clear-canvas": (a) => a.clearCurrentPage(),
   "toggle-auto-numbering": (a) => a.handleToggleAutoNumbering(),

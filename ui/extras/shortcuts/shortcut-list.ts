@@ -32,6 +32,14 @@ export function shortcutCategories(
           keys: keys("Ctrl", "Shift", "X"),
           description: "Toggle circle highlight",
         },
+        {
+          keys: keys("Ctrl", "Shift", "G"),
+          description: "Pass clicks through to the desktop (the drawing stays)",
+        },
+        {
+          keys: keys("Ctrl", "Shift", "M"),
+          description: "Move the overlay to the next monitor",
+        },
       ],
     },
     {
