@@ -40,8 +40,8 @@ inline constexpr std::array<RemoteActionSpec, 10> kRemoteActions{{
 
 struct RemoteAction {
   std::string name;
-  std::optional<std::int32_t> minutes;  // only for "timer"
-  std::optional<std::string> file;      // only for "export-page"
+  std::optional<std::int32_t> minutes;             // only for "timer"
+  std::optional<std::string> file = std::nullopt;  // only for "export-page"
   friend bool operator==(const RemoteAction&, const RemoteAction&) = default;
 };
 
