@@ -132,7 +132,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Save page as PNG…",
     category: "actions",
     icon: FileImage,
-    keywords: "export file image picture",
+    keywords: "export file picture",
   },
   {
     id: "save-page-svg",

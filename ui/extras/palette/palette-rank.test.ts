@@ -26,7 +26,7 @@ describe("palette ranking", () => {
     ["rhombus", ["Tool: Diamond"]],
     ["ctrl+shift+x", ["Circle highlight: Toggle"]],
     ["cursor red", ["Cursor color: Red", "Circle color: Red"]],
-    ["image", ["Tool: Image"]],
+    ["image", ["Copy page as image", "Tool: Image"]],
   ])("%s lists %j", (search, labels) => {
     expect(ranked(search)).toEqual(labels);
   });
