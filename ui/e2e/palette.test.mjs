@@ -68,7 +68,7 @@ describe("command palette", () => {
         return listing(page);
       })();
       assert.deepEqual(all.headings, ["Actions", "View", "Tools"]);
-      assert.equal(all.labels.length, 30);
+      assert.equal(all.labels.length, 33);
       assert.deepEqual(all.labels.slice(0, 3), [
         "New chat",
         "New page",

@@ -10,8 +10,9 @@ export function useWindowShortcuts(actions: ShortcutActions): void {
     if (!shortcut) return;
     e.preventDefault();
     // The canvas kit binds Control+K itself and stops the key on its way up; these
-    // combinations are the workspace's, so they end here.
-    e.stopPropagation();
+    // combinations are the workspace's, so they end here (other listeners on the
+    // window included, which would hand the key on to the canvas).
+    e.stopImmediatePropagation();
     actions[shortcut]();
   });
 

@@ -33,7 +33,9 @@ export function useCanvasFocus(ready: boolean): void {
     // between a layer closing and the focus coming back, or on a button just
     // clicked, is the canvas's.
     const pressed = (event: KeyboardEvent) => {
-      if (!event.isTrusted) return;
+      // A key the workspace has answered (Control+K closing the palette) is
+      // not the canvas's, though its layer may have gone in the meantime.
+      if (!event.isTrusted || event.defaultPrevented) return;
       const clicked = document.activeElement === clickedButton;
       if (!(clicked || focusIsIdle()) || !focusCanvas(!clicked)) return;
       event.preventDefault();
