@@ -196,7 +196,7 @@ describe("timer toast", () => {
         radius: "16px",
         border: "1px solid rgba(255, 255, 255, 0.08)",
         gradient: true,
-        blur: "blur(24px)",
+        blur: "none",
         animation: "timer-toast-enter",
       });
 

@@ -147,6 +147,7 @@ describe("workspace in the main window", () => {
           .map((c) => c.args.event)
           .sort(),
         [
+          "export-page",
           "pass-through-changed",
           "show-settings",
           "show-shortcuts",
