@@ -129,6 +129,8 @@ describe("canvas keys", () => {
     await waitFor("the new chat shown", async () =>
       (await chats()) === before + 1 &&
       (await app.eval("main", "return document.querySelector('.sidebar-item')?.classList.contains('sidebar-item--active')")),
+      // A new chat mounts a new canvas: slow when other work shares the machine.
+      { timeout: 40000 },
     );
     await pressR(app, "New chat");
 
