@@ -24,20 +24,6 @@ using bridge::Reply;
 
 constexpr std::size_t kMaxNameBytes = 120;
 
-bool is_png(std::span<const std::uint8_t> bytes) {
-  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
-                                                          '\r', '\n', 0x1a, '\n'};
-  return bytes.size() > kSignature.size() &&
-         std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
-}
-
-bool is_svg(std::string_view text) {
-  const auto start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return false;
-  text.remove_prefix(start);
-  return text.starts_with("<svg") || text.starts_with("<?xml");
-}
-
 platform::Result<std::vector<std::uint8_t>> png_argument(const Call& call, std::string_view key) {
   const auto data = Args(call.name, call.args).string(key);
   if (!data) return std::unexpected(data.error());
@@ -87,6 +73,20 @@ platform::Result<ExportFile> export_file(const Call& call) {
 }
 
 }  // namespace
+
+bool is_png(std::span<const std::uint8_t> bytes) {
+  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
+                                                          '\r', '\n', 0x1a, '\n'};
+  return bytes.size() > kSignature.size() &&
+         std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
+}
+
+bool is_svg(std::string_view text) {
+  const auto start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  return text.starts_with("<svg") || text.starts_with("<?xml");
+}
 
 std::string export_file_name(std::string_view title, std::string_view extension) {
   std::string name;

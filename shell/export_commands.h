@@ -2,6 +2,8 @@
 // the clipboard or saves it where the user chooses.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,10 @@
 #include "shell/bridge/dispatcher.h"
 
 namespace inkveil {
+
+// Whether the bytes start with PNG's signature, and the text is an SVG document.
+bool is_png(std::span<const std::uint8_t> bytes);
+bool is_svg(std::string_view text);
 
 // A page title made into a file name with this extension: no folder separators or control
 // characters, no leading dot, not empty.

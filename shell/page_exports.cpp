@@ -5,6 +5,7 @@
 #include "shell/base64.h"
 #include "shell/bridge/args.h"
 #include "shell/command_line.h"
+#include "shell/export_commands.h"
 
 namespace inkveil {
 namespace {
@@ -20,14 +21,12 @@ constexpr std::string_view kExportEvent = "export-page";
 // The image as the file holds it: PNG bytes from base64, SVG text as it is.
 platform::Result<std::string> file_bytes(const std::string& format, const std::string& data) {
   if (format == "svg") {
-    if (!data.contains("<svg")) return platform::fail("the page did not send an SVG image");
+    if (!is_svg(data)) return platform::fail("the page did not send an SVG image");
     return data;
   }
   auto bytes = base64_decode(data);
   if (!bytes) return platform::fail("the page's PNG is " + bytes.error());
-  if (bytes->size() < 8 || (*bytes)[1] != 'P' || (*bytes)[2] != 'N' || (*bytes)[3] != 'G') {
-    return platform::fail("the page did not send a PNG image");
-  }
+  if (!is_png(*bytes)) return platform::fail("the page did not send a PNG image");
   return std::string(bytes->begin(), bytes->end());
 }
 
