@@ -6,13 +6,12 @@
 namespace inkveil {
 
 struct HighlightKind {
-  std::string_view label;          // the window's
-  int offset;                      // half the window's logical size: centres it on the pointer
-  std::string_view tray_item;      // the tray menu item that switches it
-  std::string_view show_text;      // the item while the highlight is off
-  std::string_view hide_text;      // the item while it is on
-  std::string_view accelerator;    // the global shortcut, GTK syntax
-  std::string_view shortcut_name;  // the shortcut in messages
+  std::string_view label;            // the window's
+  int offset;                        // half the window's logical size: centres it on the pointer
+  std::string_view tray_item;        // the tray menu item that switches it
+  std::string_view show_text;        // the item while the highlight is off
+  std::string_view hide_text;        // the item while it is on
+  std::string_view shortcut_action;  // the global shortcut's id in the settings
   std::string_view toggle_command;
   std::string_view color_command;
   std::string_view color_hook;  // the page function that takes a new colour
@@ -25,8 +24,7 @@ inline constexpr HighlightKind kCursorRing{
     .tray_item = "cursor_highlight_toggle",
     .show_text = "Show Cursor Highlight",
     .hide_text = "Hide Cursor Highlight",
-    .accelerator = "<Control><Shift>c",
-    .shortcut_name = "Ctrl+Shift+C",
+    .shortcut_action = "toggle-ring",
     .toggle_command = "toggle_cursor_highlight",
     .color_command = "set_cursor_highlight_color",
     .color_hook = "__setCursorColor",
@@ -39,8 +37,7 @@ inline constexpr HighlightKind kCircleHighlight{
     .tray_item = "cursor_circle_toggle",
     .show_text = "Show Circle Highlight",
     .hide_text = "Hide Circle Highlight",
-    .accelerator = "<Control><Shift>x",
-    .shortcut_name = "Ctrl+Shift+X",
+    .shortcut_action = "toggle-disc",
     .toggle_command = "toggle_cursor_circle_highlight",
     .color_command = "set_cursor_circle_highlight_color",
     .color_hook = "__setCursorCircleColor",

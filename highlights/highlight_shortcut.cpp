@@ -7,8 +7,7 @@ namespace inkveil {
 
 GlobalShortcut highlight_shortcut(platform::Desktop& desktop, HighlightState& highlight) {
   auto debounce = std::make_shared<ShortcutDebounce>(desktop.now());
-  const auto& kind = highlight.kind();
-  return {std::string(kind.accelerator), std::string(kind.shortcut_name),
+  return {std::string(highlight.kind().shortcut_action),
           [&desktop, &highlight, debounce](platform::KeyEvent event) {
             if (debounce->accept(desktop.now(), event)) highlight.toggle();
           }};

@@ -1,4 +1,5 @@
-// Control+Shift+C and Control+Shift+X: switch a highlight, once per keystroke.
+// The ring's and the disc's global shortcuts (Control+Shift+C and X unless configured): switch a
+// highlight, once per keystroke.
 #pragma once
 
 #include "highlights/highlight_state.h"

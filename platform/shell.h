@@ -108,6 +108,8 @@ class Menu {
   virtual ~Menu() = default;
   virtual Status set_text(std::string_view id, const std::string& text) = 0;
   virtual Status set_enabled(std::string_view id, bool enabled) = 0;
+  // The key hint shown in the item, as MenuItem::accelerator; empty: none.
+  virtual Status set_accelerator(std::string_view id, const std::string& hint) = 0;
 };
 
 class Tray {
@@ -218,9 +220,12 @@ class Desktop {
   virtual Result<std::unique_ptr<Tray>> create_tray(const Image& icon, Menu& menu) = 0;
 
   // A system-wide key combination in GTK accelerator syntax ("<Control><Shift>d"), held until
-  // exit. The error text is the service's: taken by another application, or not parsable.
+  // exit or until unregistered. The error text is the service's: taken by another application,
+  // or not parsable.
   virtual Status register_shortcut(const std::string& accelerator,
                                    std::function<void(KeyEvent)> handler) = 0;
+  // Lets go of a combination registered with exactly this text; fails when none is.
+  virtual Status unregister_shortcut(const std::string& accelerator) = 0;
 
   // A system notification. Never blocks and never reports failure.
   virtual void notify(const std::string& title, const std::string& body) = 0;

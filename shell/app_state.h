@@ -7,6 +7,7 @@
 #include "shell/overlay_window.h"
 #include "shell/page_exports.h"
 #include "shell/settings.h"
+#include "shell/shortcut_registry.h"
 #include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_states.h"
@@ -16,11 +17,13 @@ namespace inkveil {
 struct AppState {
   explicit AppState(platform::Desktop& desktop)
       : settings(desktop),
+        shortcuts(desktop, settings),
         overlay(desktop, events),
         cursor_highlight(desktop, tray.menu),
         cursor_circle_highlight(desktop, tray.menu) {}
 
   SettingsStore settings;
+  ShortcutRegistry shortcuts;
 
   bridge::Dispatcher commands;
   bridge::EventHub events;

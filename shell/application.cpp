@@ -10,6 +10,7 @@
 #include "shell/overlay_window.h"
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
+#include "shell/shortcut_commands.h"
 #include "shell/windows.h"
 #include "shell/workspace_commands.h"
 #include "tray/countdown.h"
@@ -57,6 +58,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
       });
   add_workspace_commands(state_->commands, *state_->workspace);
   add_overlay_commands(state_->commands, state_->overlay);
+  add_shortcut_commands(state_->commands, state_->shortcuts);
   state_->tray_menu_actions.quit = [this] { request_quit(); };
   auto& overlay = state_->overlay;
   state_->tray_menu_actions.toggle_overlay = [&overlay] { (void)overlay.toggle(); };
@@ -94,7 +96,8 @@ platform::Status Application::start() {
   if (auto made = create_auxiliary_window(desktop_, timer_toast_window_config(), false); !made) {
     return made;
   }
-  if (auto built = build_tray(tray_context(),
+  state_->shortcuts.load(errors_);
+  if (auto built = build_tray(tray_context(), state_->shortcuts.bindings(),
                               [this](const std::string& id) {
                                 dispatch_tray_menu(tray_context(), state_->tray_menu_actions, id);
                               });
@@ -102,12 +105,12 @@ platform::Status Application::start() {
     return built;
   }
   state_->tray.countdown_pass = start_countdown(tray_context());
-  register_global_shortcuts(
-      desktop_,
+  state_->shortcuts.register_all(
       global_shortcuts(desktop_, state_->overlay, state_->events,
                        {highlight_shortcut(desktop_, state_->cursor_highlight),
                         highlight_shortcut(desktop_, state_->cursor_circle_highlight)}),
       errors_);
+  state_->shortcuts.on_change([this] { shortcuts_changed(); });
   return {};
 }
 
@@ -196,6 +199,17 @@ void Application::finish_quit() {
   quit_stage_ = QuitStage::done;
   quit_deadline_.reset();
   desktop_.quit(0);
+}
+
+void Application::shortcuts_changed() {
+  auto& shortcuts = state_->shortcuts;
+  if (auto& menu = state_->tray.menu) {
+    for (const auto& [action, accelerator] : shortcuts.bindings()) {
+      const auto item = tray_item_of_shortcut(action);
+      if (!item.empty()) (void)menu->set_accelerator(item, accelerator_display_name(accelerator));
+    }
+  }
+  state_->events.emit(desktop_, kShortcutsChangedEvent, shortcuts.describe());
 }
 
 TrayContext Application::tray_context() { return {desktop_, state_->events, state_->tray}; }

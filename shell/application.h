@@ -56,6 +56,8 @@ class Application {
   TrayContext tray_context();
   void finish_quit();
   void emit_pending_overlay_event();
+  // The tray's key hints and every page follow a changed shortcut.
+  void shortcuts_changed();
 
   enum class QuitStage { none, saving, done };
 

@@ -19,10 +19,9 @@ bool ShortcutDebounce::accept(std::chrono::steady_clock::time_point now, platfor
 namespace {
 
 // One action a keystroke, like the overlay toggle.
-GlobalShortcut debounced(platform::Desktop& desktop, std::string accelerator, std::string name,
-                         std::function<void()> action) {
+GlobalShortcut debounced(platform::Desktop& desktop, std::string id, std::function<void()> action) {
   auto debounce = std::make_shared<ShortcutDebounce>(desktop.now());
-  return {std::move(accelerator), std::move(name),
+  return {std::move(id),
           [&desktop, debounce, action = std::move(action)](platform::KeyEvent event) {
             if (debounce->accept(desktop.now(), event)) action();
           }};
@@ -31,14 +30,12 @@ GlobalShortcut debounced(platform::Desktop& desktop, std::string accelerator, st
 }  // namespace
 
 GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
-  return debounced(desktop, "<Control><Shift>d", "Ctrl+Shift+D",
-                   [&overlay] { (void)overlay.toggle(); });
+  return debounced(desktop, "toggle-overlay", [&overlay] { (void)overlay.toggle(); });
 }
 
 GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop, OverlayWindow& overlay,
                                             const bridge::EventHub& events) {
-  return {"<Control><Shift>slash", "Ctrl+Shift+?",
-          [&desktop, &overlay, &events](platform::KeyEvent event) {
+  return {"show-shortcuts", [&desktop, &overlay, &events](platform::KeyEvent event) {
             if (event == platform::KeyEvent::repeat) return;
             overlay.show_and_focus();
             if (desktop.find_window(kMainLabel) == nullptr) return;
@@ -47,13 +44,11 @@ GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop, OverlayW
 }
 
 GlobalShortcut next_monitor_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
-  return debounced(desktop, "<Control><Shift>m", "Ctrl+Shift+M",
-                   [&overlay] { (void)overlay.move_to_next_monitor(); });
+  return debounced(desktop, "next-monitor", [&overlay] { (void)overlay.move_to_next_monitor(); });
 }
 
 GlobalShortcut pass_through_shortcut(platform::Desktop& desktop, OverlayWindow& overlay) {
-  return debounced(desktop, "<Control><Shift>g", "Ctrl+Shift+G",
-                   [&overlay] { (void)overlay.toggle_pass_through(); });
+  return debounced(desktop, "pass-through", [&overlay] { (void)overlay.toggle_pass_through(); });
 }
 
 std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop, OverlayWindow& overlay,
@@ -66,18 +61,6 @@ std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop, Overlay
   all.push_back(next_monitor_shortcut(desktop, overlay));
   all.push_back(pass_through_shortcut(desktop, overlay));
   return all;
-}
-
-void register_global_shortcuts(platform::Desktop& desktop, std::vector<GlobalShortcut> shortcuts,
-                               const ErrorSink& errors) {
-  for (auto& shortcut : shortcuts) {
-    if (auto registered =
-            desktop.register_shortcut(shortcut.accelerator, std::move(shortcut.handler));
-        !registered) {
-      errors("Failed to register global shortcut " + shortcut.name + ": " + registered.error() +
-             ". You can still use the tray icon.");
-    }
-  }
 }
 
 }  // namespace inkveil

@@ -1,5 +1,5 @@
-// System-wide key combinations: the overlay toggle, the shortcuts reference, and the registration
-// that reports a refused combination and carries on.
+// What the system-wide key combinations do: the overlay toggle, the shortcuts reference, the
+// next monitor and pass-through. Which combination each has is ShortcutRegistry's business.
 #pragma once
 
 #include <chrono>
@@ -18,8 +18,7 @@ using ErrorSink = std::function<void(const std::string& line)>;
 void write_to_stderr(const std::string& line);
 
 struct GlobalShortcut {
-  std::string accelerator;  // GTK syntax, e.g. "<Control><Shift>d"
-  std::string name;         // in messages, e.g. "Ctrl+Shift+D"
+  std::string action;  // its id in kShortcutActions, e.g. "toggle-overlay"
   std::function<void(platform::KeyEvent)> handler;
 };
 
@@ -42,24 +41,20 @@ class ShortcutDebounce {
   std::chrono::steady_clock::time_point last_accepted_;
 };
 
-// Control+Shift+D: toggles the overlay, debounced from now.
+// toggle-overlay: toggles the overlay, debounced from now.
 GlobalShortcut toggle_overlay_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
-// Control+Shift+Slash: shows and focuses the overlay, then, while it exists, announces the
+// show-shortcuts: shows and focuses the overlay, then, while it exists, announces the
 // shortcuts reference. Repeats of a held combination do nothing.
 GlobalShortcut shortcuts_reference_shortcut(platform::Desktop& desktop, OverlayWindow& overlay,
                                             const bridge::EventHub& events);
-// Control+Shift+M: the shown overlay to the next monitor, debounced from now.
+// next-monitor: the shown overlay to the next monitor, debounced from now.
 GlobalShortcut next_monitor_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
-// Control+Shift+G: pass-through on or off, debounced from now.
+// pass-through: pass-through on or off, debounced from now.
 GlobalShortcut pass_through_shortcut(platform::Desktop& desktop, OverlayWindow& overlay);
 
-// In registration order D, C, X, Slash, M, G; highlight_shortcuts are C and X.
+// Every action; highlight_shortcuts are the ring's and the disc's.
 std::vector<GlobalShortcut> global_shortcuts(platform::Desktop& desktop, OverlayWindow& overlay,
                                              const bridge::EventHub& events,
                                              std::vector<GlobalShortcut> highlight_shortcuts);
-
-// Registers each in turn; a refused one gets its line on the sink and the rest still register.
-void register_global_shortcuts(platform::Desktop& desktop, std::vector<GlobalShortcut> shortcuts,
-                               const ErrorSink& errors);
 
 }  // namespace inkveil

@@ -15,7 +15,7 @@
 
 namespace inkveil {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 platform::Result<std::filesystem::path> settings_path(const platform::Desktop& desktop) {
   auto folder = desktop.data_dir();
@@ -26,21 +26,59 @@ platform::Result<std::filesystem::path> settings_path(const platform::Desktop& d
   return *folder / "settings.json";
 }
 
+namespace {
+
+void read_shortcuts(const json& shortcuts, AppSettings& settings) {
+  auto& lines = settings.shortcut_warnings;
+  if (!shortcuts.is_object()) {
+    lines.emplace_back("settings.json: shortcuts is not an object; the default shortcuts are used");
+    return;
+  }
+  for (const auto& [id, value] : shortcuts.items()) {
+    const auto* action = find_shortcut_action(id);
+    if (action == nullptr) {
+      lines.push_back("settings.json: unknown shortcut action " + bridge::printable(id) +
+                      " ignored");
+      continue;
+    }
+    const auto fallback =
+        "; the default " + accelerator_display_name(action->default_accelerator) + " is used";
+    if (!value.is_string()) {
+      lines.push_back("settings.json: shortcut " + std::string(action->id) + " is not a string" +
+                      fallback);
+      continue;
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    const auto checked = validate_shortcut({}, id, text);
+    if (!checked) {
+      lines.push_back("settings.json: shortcut " + std::string(action->id) + " " +
+                      bridge::printable(text) + " ignored (" + checked.error() + ")" + fallback);
+      continue;
+    }
+    settings.shortcuts[id] = *checked;
+  }
+}
+
+}  // namespace
+
 platform::Result<AppSettings> parse_settings(std::string_view text) {
-  // Two values for the one key we read make the file ambiguous; repeats of keys we do not know
-  // are ignored like those keys themselves.
+  // Two values for a key we read make the file ambiguous; repeats of keys we do not know are
+  // ignored like those keys themselves.
   int start_minimized_keys = 0;
+  int shortcuts_keys = 0;
   const json::parser_callback_t watch_keys = [&](int depth, json::parse_event_t event,
                                                  json& parsed) {
-    if (event == json::parse_event_t::key && depth == 1 &&
-        parsed.get<std::string>() == "start_minimized") {
-      ++start_minimized_keys;
+    if (event == json::parse_event_t::key && depth == 1) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (key == "start_minimized") ++start_minimized_keys;
+      if (key == "shortcuts") ++shortcuts_keys;
     }
     return true;
   };
   const json document = json::parse(text, watch_keys, /*allow_exceptions=*/false);
   if (document.is_discarded()) return platform::fail("settings: not valid JSON");
   if (start_minimized_keys > 1) return platform::fail("settings: duplicate key start_minimized");
+  if (shortcuts_keys > 1) return platform::fail("settings: duplicate key shortcuts");
   if (!document.is_object()) return platform::fail("settings: not an object");
 
   AppSettings settings;
@@ -48,11 +86,25 @@ platform::Result<AppSettings> parse_settings(std::string_view text) {
     if (!flag->is_boolean()) return platform::fail("settings: start_minimized is not a boolean");
     settings.start_minimized = flag->get<bool>();
   }
+  if (const auto shortcuts = document.find("shortcuts"); shortcuts != document.end()) {
+    read_shortcuts(*shortcuts, settings);
+  }
   return settings;
 }
 
-std::string serialize_settings(const AppSettings& settings) {
-  return json{{"start_minimized", settings.start_minimized}}.dump(2);
+std::string serialize_settings(const AppSettings& settings, std::string_view previous) {
+  json document = json::object();
+  if (!previous.empty()) {
+    auto kept = json::parse(previous, nullptr, /*allow_exceptions=*/false);
+    if (kept.is_object()) document = std::move(kept);
+  }
+  document["start_minimized"] = settings.start_minimized;
+  if (settings.shortcuts.empty()) {
+    document.erase("shortcuts");
+  } else {
+    document["shortcuts"] = json(settings.shortcuts);
+  }
+  return document.dump(2);
 }
 
 namespace {
@@ -98,10 +150,13 @@ platform::Status save_settings(const platform::Desktop& desktop, const AppSettin
   if (!path) return platform::fail(path.error());
   const auto target = resolve_write_target(*path);
   if (!target) return std::unexpected(target.error());
+  std::string previous;
   if (!read_settings(*target)) {
     if (auto kept = keep_aside(*target); !kept) return kept;
+  } else if (auto text = read_file(*target, kSettingsReadLimit)) {
+    previous = std::move(*text);
   }
-  return write_file_atomically(*target, serialize_settings(settings));
+  return write_file_atomically(*target, serialize_settings(settings, previous));
 }
 
 const AppSettings& SettingsStore::current() {
@@ -114,6 +169,14 @@ platform::Status SettingsStore::set_start_minimized(bool enabled) {
   next.start_minimized = enabled;
   if (auto saved = save_settings(desktop_, next); !saved) return saved;
   cached_ = next;
+  return {};
+}
+
+platform::Status SettingsStore::set_shortcuts(ShortcutBindings configured) {
+  auto next = current();
+  next.shortcuts = std::move(configured);
+  if (auto saved = save_settings(desktop_, next); !saved) return saved;
+  cached_ = std::move(next);
   return {};
 }
 

@@ -1,4 +1,5 @@
-// The one native preference, kept in settings.json in the per-user data folder.
+// The native preferences, kept in settings.json in the per-user data folder: start-up visibility
+// and the global shortcuts. The file is the user's too: keys this app does not know are kept.
 #pragma once
 
 #include <cstddef>
@@ -6,24 +7,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell.h"
+#include "shell/shortcut_bindings.h"
 
 namespace inkveil {
 
 struct AppSettings {
   bool start_minimized = false;
+  // The combinations set by the user (canonical, each valid on its own); the other actions keep
+  // their defaults.
+  ShortcutBindings shortcuts{};
+  // One line for each entry of the file's shortcuts that was ignored.
+  std::vector<std::string> shortcut_warnings{};
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
 // Creates the data folder (and parents) on every call.
 platform::Result<std::filesystem::path> settings_path(const platform::Desktop& desktop);
 
-// Strict: an object whose start_minimized, when present, is a boolean; no duplicate key;
-// nothing but whitespace after it.
+// Strict about the file: an object whose start_minimized, when present, is a boolean; no duplicate
+// top-level key we read; nothing but whitespace after it. Lenient about the shortcuts: an entry
+// naming an unknown action or holding no usable combination is left out with a warning line.
 platform::Result<AppSettings> parse_settings(std::string_view text);
-// Two-space indent, no trailing newline; unknown keys are not kept.
-std::string serialize_settings(const AppSettings& settings);
+// Two-space indent, no trailing newline. With the text of the file it replaces, that file's other
+// keys are kept (when it is a JSON object). No configured shortcut: no shortcuts key.
+std::string serialize_settings(const AppSettings& settings, std::string_view previous = {});
 
 // settings.json is small; anything larger is unreadable, never read into memory.
 inline constexpr std::size_t kSettingsReadLimit = 64 * 1024;
@@ -44,6 +54,8 @@ class SettingsStore {
 
   const AppSettings& current();
   platform::Status set_start_minimized(bool enabled);
+  // Replaces the configured shortcuts; nothing changes when the file cannot be written.
+  platform::Status set_shortcuts(ShortcutBindings configured);
 
  private:
   const platform::Desktop& desktop_;

@@ -48,7 +48,22 @@ std::optional<std::int64_t> timer_menu_seconds(std::string_view id) {
   return std::nullopt;
 }
 
-std::vector<platform::MenuItem> tray_menu_description() {
+std::string_view tray_item_of_shortcut(std::string_view action) {
+  static constexpr std::pair<std::string_view, std::string_view> kItems[] = {
+      {"toggle-overlay", kToggleId},          {"toggle-ring", kCursorHighlightToggleId},
+      {"toggle-disc", kCursorCircleToggleId}, {"show-shortcuts", kShortcutsId},
+      {"pass-through", kPassThroughId},       {"next-monitor", kNextMonitorId}};
+  for (const auto& [id, item] : kItems) {
+    if (id == action) return item;
+  }
+  return {};
+}
+
+std::vector<platform::MenuItem> tray_menu_description(const ShortcutBindings& shortcuts) {
+  const auto hint = [&shortcuts](std::string_view action) {
+    const auto found = shortcuts.find(action);
+    return found == shortcuts.end() ? std::string() : accelerator_display_name(found->second);
+  };
   auto start = item(kStartTimerId, "Start Timer");
   for (const auto& preset : kPresets) start.submenu.push_back(item(preset.id, preset.label));
   return {
@@ -56,14 +71,14 @@ std::vector<platform::MenuItem> tray_menu_description() {
       item(kTimerPauseId, kPauseTimerText, {}, false),
       item(kTimerResetId, "Reset Timer", {}, false),
       separator(),
-      item(kCursorHighlightToggleId, "Show Cursor Highlight", "Ctrl+Shift+C"),
+      item(kCursorHighlightToggleId, "Show Cursor Highlight", hint("toggle-ring")),
       separator(),
-      item(kCursorCircleToggleId, "Show Circle Highlight", "Ctrl+Shift+X"),
+      item(kCursorCircleToggleId, "Show Circle Highlight", hint("toggle-disc")),
       separator(),
-      item(kToggleId, "Show/Hide", "Ctrl+Shift+D"),
-      item(kPassThroughId, "Pass Clicks Through", "Ctrl+Shift+G"),
-      item(kNextMonitorId, "Move to Next Monitor", "Ctrl+Shift+M"),
-      item(kShortcutsId, "Show Shortcuts", "Ctrl+Shift+/"),
+      item(kToggleId, "Show/Hide", hint("toggle-overlay")),
+      item(kPassThroughId, "Pass Clicks Through", hint("pass-through")),
+      item(kNextMonitorId, "Move to Next Monitor", hint("next-monitor")),
+      item(kShortcutsId, "Show Shortcuts", hint("show-shortcuts")),
       item(kInstructionId, "Show Instruction"),
       item(kSettingsId, "Settings"),
       item(kQuitId, "Quit"),

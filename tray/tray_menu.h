@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "shell/shortcut_bindings.h"
 
 namespace inkveil {
 
@@ -29,7 +30,11 @@ inline constexpr std::string_view kResumeTimerText = "Resume Timer";
 // The preset of a "Start Timer" submenu item, in seconds; nullopt for any other id.
 std::optional<std::int64_t> timer_menu_seconds(std::string_view id);
 
-// The whole menu, top to bottom, in its idle state.
-std::vector<platform::MenuItem> tray_menu_description();
+// The item that does what a global shortcut does, whose key hint shows it; empty for none.
+std::string_view tray_item_of_shortcut(std::string_view action);
+
+// The whole menu, top to bottom, in its idle state, with these shortcuts as key hints.
+std::vector<platform::MenuItem> tray_menu_description(
+    const ShortcutBindings& shortcuts = default_shortcut_bindings());
 
 }  // namespace inkveil

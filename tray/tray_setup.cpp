@@ -4,10 +4,10 @@
 
 namespace inkveil {
 
-platform::Status build_tray(const TrayContext& context,
+platform::Status build_tray(const TrayContext& context, const ShortcutBindings& shortcuts,
                             std::function<void(const std::string& id)> on_select) {
   auto& states = context.states;
-  auto menu = context.desktop.create_menu(tray_menu_description(), std::move(on_select));
+  auto menu = context.desktop.create_menu(tray_menu_description(shortcuts), std::move(on_select));
   if (!menu) return platform::fail("cannot create the tray menu: " + menu.error());
   states.menu = std::move(*menu);
   states.timer_menu = timer_menu_items(*states.menu);

@@ -6,14 +6,16 @@
 #include <string_view>
 
 #include "platform/shell.h"
+#include "shell/shortcut_bindings.h"
 #include "tray/tray_states.h"
 
 namespace inkveil {
 
 inline constexpr std::string_view kTrayIconAsset = "icons/32x32.png";
 
-// Any failure aborts the start; a failure to decode the icon names the asset first.
-platform::Status build_tray(const TrayContext& context,
+// Any failure aborts the start; a failure to decode the icon names the asset first. The items of
+// the global shortcuts show these combinations.
+platform::Status build_tray(const TrayContext& context, const ShortcutBindings& shortcuts,
                             std::function<void(const std::string& id)> on_select);
 
 }  // namespace inkveil

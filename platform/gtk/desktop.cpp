@@ -161,6 +161,10 @@ platform::Status GtkDesktop::register_shortcut(const std::string& accelerator,
   return keys_.bind(accelerator, std::move(handler));
 }
 
+platform::Status GtkDesktop::unregister_shortcut(const std::string& accelerator) {
+  return keys_.unbind(accelerator);
+}
+
 void GtkDesktop::notify(const std::string& title, const std::string& body) {
   notifier_.notify(title, body);
 }

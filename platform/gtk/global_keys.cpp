@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <keybinder.h>
 
+#include <algorithm>
+
 #include "platform/gtk/x11_keys.h"
 
 namespace inkveil::gtk {
@@ -65,6 +67,15 @@ platform::Status GlobalKeys::bind(const std::string& accelerator,
   }
   if (!bound) return platform::fail("the combination is held by another application");
   bindings_.push_back(std::move(binding));
+  return {};
+}
+
+platform::Status GlobalKeys::unbind(const std::string& accelerator) {
+  const auto found = std::ranges::find_if(
+      bindings_, [&](const auto& binding) { return binding->accelerator == accelerator; });
+  if (found == bindings_.end()) return platform::fail("\"" + accelerator + "\" is not bound");
+  keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
+  bindings_.erase(found);
   return {};
 }
 

@@ -26,9 +26,11 @@ class GlobalKeys {
   GlobalKeys(const GlobalKeys&) = delete;
   GlobalKeys& operator=(const GlobalKeys&) = delete;
 
-  // accelerator in GTK syntax, e.g. "<Control><Shift>d"; held until this object goes.
+  // accelerator in GTK syntax, e.g. "<Control><Shift>d"; held until unbound or this object goes.
   platform::Status bind(const std::string& accelerator,
                         std::function<void(platform::KeyEvent)> handler);
+  // Releases the grab of a combination bound with exactly this text.
+  platform::Status unbind(const std::string& accelerator);
 
  private:
   struct Binding {

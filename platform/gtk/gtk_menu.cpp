@@ -26,7 +26,14 @@ std::string gtk_accelerator(std::string_view hint) {
     }
     hint.remove_prefix(plus + 1);
   }
-  const std::string key(hint);
+  // The names shown for keys whose keysym names differ.
+  static constexpr std::pair<std::string_view, std::string_view> kShownNames[] = {
+      {"Enter", "Return"},   {"Esc", "Escape"},         {"Backspace", "BackSpace"},
+      {"PageUp", "Page_Up"}, {"PageDown", "Page_Down"}, {"Space", "space"}};
+  std::string key(hint);
+  for (const auto& [shown, keysym] : kShownNames) {
+    if (key == shown) key = keysym;
+  }
   const guint value = key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guchar>(key[0]))
                                       : gdk_keyval_from_name(key.c_str());
   const char* name = gdk_keyval_name(gdk_keyval_to_lower(value));
@@ -82,16 +89,9 @@ GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
     }
     GtkWidget* item = gtk_menu_item_new_with_label(description.label.c_str());
     gtk_widget_set_sensitive(item, description.enabled ? TRUE : FALSE);
-    if (!description.accelerator.empty()) {
-      guint key = 0;
-      GdkModifierType modifiers{};
-      gtk_accelerator_parse(gtk_accelerator(description.accelerator).c_str(), &key, &modifiers);
-      if (key != 0) {
-        gtk_widget_add_accelerator(item, "activate", hints_, key, modifiers, GTK_ACCEL_VISIBLE);
-      }
-    }
-    entries_.push_back(std::make_unique<Entry>(
-        Entry{.owner = this, .id = description.id, .item = item}));
+    entries_.push_back(
+        std::make_unique<Entry>(Entry{.owner = this, .id = description.id, .item = item}));
+    show_hint(*entries_.back(), description.accelerator);
     if (description.submenu.empty()) {
       g_signal_connect(item, "activate", G_CALLBACK(&GtkTrayMenu::on_activate),
                        entries_.back().get());
@@ -116,6 +116,26 @@ platform::Status GtkTrayMenu::set_text(std::string_view id, const std::string& t
   Entry* entry = find(id);
   if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
   gtk_menu_item_set_label(GTK_MENU_ITEM(entry->item), text.c_str());
+  return {};
+}
+
+void GtkTrayMenu::show_hint(Entry& entry, const std::string& hint) {
+  if (entry.key != 0) {
+    gtk_widget_remove_accelerator(entry.item, hints_, entry.key, entry.modifiers);
+    entry.key = 0;
+  }
+  if (hint.empty()) return;
+  gtk_accelerator_parse(gtk_accelerator(hint).c_str(), &entry.key, &entry.modifiers);
+  if (entry.key != 0) {
+    gtk_widget_add_accelerator(entry.item, "activate", hints_, entry.key, entry.modifiers,
+                               GTK_ACCEL_VISIBLE);
+  }
+}
+
+platform::Status GtkTrayMenu::set_accelerator(std::string_view id, const std::string& hint) {
+  Entry* entry = find(id);
+  if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
+  show_hint(*entry, hint);
   return {};
 }
 

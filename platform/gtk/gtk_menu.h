@@ -32,6 +32,7 @@ class GtkTrayMenu final : public platform::Menu {
 
   platform::Status set_text(std::string_view id, const std::string& text) override;
   platform::Status set_enabled(std::string_view id, bool enabled) override;
+  platform::Status set_accelerator(std::string_view id, const std::string& hint) override;
 
   [[nodiscard]] GtkMenu* gtk_menu() const { return GTK_MENU(menu_); }
 
@@ -40,10 +41,13 @@ class GtkTrayMenu final : public platform::Menu {
     GtkTrayMenu* owner;
     std::string id;
     GtkWidget* item;  // owned by its menu
+    guint key = 0;    // of the hint shown; 0: none
+    GdkModifierType modifiers{};
   };
 
   GtkWidget* build(const std::vector<platform::MenuItem>& items);
   Entry* find(std::string_view id) const;
+  void show_hint(Entry& entry, const std::string& hint);
   static void on_activate(GtkMenuItem* item, gpointer entry);
 
   std::function<void(const std::string& id)> on_select_;

@@ -223,6 +223,16 @@ platform::Status FakeDesktop::register_shortcut(const std::string& accelerator,
   return {};
 }
 
+platform::Status FakeDesktop::unregister_shortcut(const std::string& accelerator) {
+  const auto handler = shortcut_handlers_.find(accelerator);
+  if (handler == shortcut_handlers_.end())
+    return platform::fail(accelerator + " is not registered");
+  shortcut_handlers_.erase(handler);
+  std::erase(shortcuts_, accelerator);
+  journal_->push_back("unregister_shortcut " + accelerator);
+  return {};
+}
+
 void FakeDesktop::press(const std::string& accelerator, platform::KeyEvent event) {
   shortcut_handlers_.at(accelerator)(event);
 }

@@ -88,6 +88,7 @@ class FakeDesktop final : public platform::Desktop {
       std::function<void(const std::string& id)> on_select) override;
   platform::Result<std::unique_ptr<platform::Tray>> create_tray(const platform::Image& icon,
                                                                 platform::Menu& menu) override;
+  platform::Status unregister_shortcut(const std::string& accelerator) override;
   platform::Status register_shortcut(const std::string& accelerator,
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;

@@ -21,6 +21,7 @@ class FakeMenu final : public platform::Menu {
   struct Item {
     std::string text;
     bool enabled = true;
+    std::string accelerator;
   };
 
   FakeMenu(const std::vector<platform::MenuItem>& items,
@@ -54,6 +55,14 @@ class FakeMenu final : public platform::Menu {
     return {};
   }
 
+  platform::Status set_accelerator(std::string_view id, const std::string& hint) override {
+    const auto it = items_.find(id);
+    if (it == items_.end()) return platform::fail("no menu item " + std::string(id));
+    it->second.accelerator = hint;
+    journal_->push_back("menu accelerator " + std::string(id) + " " + hint);
+    return {};
+  }
+
   // As the user choosing the item.
   void select(const std::string& id) const { on_select_(id); }
   [[nodiscard]] const Item& item(const std::string& id) const { return items_.at(id); }
@@ -65,7 +74,7 @@ class FakeMenu final : public platform::Menu {
   void add(const std::vector<platform::MenuItem>& items) {
     for (const auto& entry : items) {
       if (entry.separator) continue;
-      items_[entry.id] = Item{entry.label, entry.enabled};
+      items_[entry.id] = Item{entry.label, entry.enabled, entry.accelerator};
       add(entry.submenu);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/shortcut_registry.h"
 #include "tests/unit/app_fixture.h"
 
 namespace inkveil {
@@ -85,34 +86,25 @@ TEST_F(GlobalShortcuts, SlashShowsTheOverlayThenAnnouncesTheShortcuts) {
 }
 
 TEST(GlobalShortcutRegistration, ARefusedCombinationIsReportedAndTheRestStillRegister) {
-  fake::FakeDesktop desktop;
+  fake::TempDir home;
+  fake::FakeDesktop desktop(home.path());
   const bridge::EventHub events;
   OverlayWindow overlay(desktop, events);
+  SettingsStore settings(desktop);
+  ShortcutRegistry registry(desktop, settings);
   desktop.shortcut_errors[kD] = "the combination is held by another application";
   desktop.shortcut_errors[kG] = "the combination is held by another application";
   std::vector<std::string> lines;
-  register_global_shortcuts(desktop, global_shortcuts(desktop, overlay, events, {}),
-                            [&](const std::string& line) { lines.push_back(line); });
+  const ErrorSink sink = [&](const std::string& line) { lines.push_back(line); };
+  registry.load(sink);
+  registry.register_all(global_shortcuts(desktop, overlay, events, {}), sink);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Failed to register global shortcut Ctrl+Shift+D: the combination is held "
                        "by another application. You can still use the tray icon.",
                        "Failed to register global shortcut Ctrl+Shift+G: the combination is held "
                        "by another application. You can still use the tray icon."}));
-  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kSlash, kM}));
-}
-
-TEST(GlobalShortcutRegistration, HighlightShortcutsGoBetweenDAndSlash) {
-  fake::FakeDesktop desktop;
-  const bridge::EventHub events;
-  OverlayWindow overlay(desktop, events);
-  std::vector<GlobalShortcut> highlights{{"<Control><Shift>c", "Ctrl+Shift+C", nullptr},
-                                         {"<Control><Shift>x", "Ctrl+Shift+X", nullptr}};
-  std::vector<std::string> names;
-  for (const auto& shortcut : global_shortcuts(desktop, overlay, events, std::move(highlights))) {
-    names.push_back(shortcut.name);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Ctrl+Shift+D", "Ctrl+Shift+C", "Ctrl+Shift+X",
-                                             "Ctrl+Shift+?", "Ctrl+Shift+M", "Ctrl+Shift+G"}));
+  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kSlash, kM})) << "no ring, no disc";
+  EXPECT_EQ(registry.describe()[0]["problem"], "the combination is held by another application");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class Highlights : public StartedApp {
   HighlightState& circle_state() { return app.state().cursor_circle_highlight; }
   std::string item(std::string_view id) { return menu().item(std::string(id)).text; }
   void press(const HighlightKind& kind, KeyEvent event = KeyEvent::press) {
-    desktop.press(std::string(kind.accelerator), event);
+    desktop.press(find_shortcut_action(kind.shortcut_action)->default_accelerator.data(), event);
   }
   // Flag, window and tray item agree, and the follower runs exactly while on.
   void expect_in_step(const HighlightKind& kind, bool on) {

@@ -84,7 +84,7 @@ TEST(SettingsFile, ReadsDefaultsWhenMissingOrBroken) {
   EXPECT_FALSE(get_start_minimized(desktop)) << "a folder in the file's place";
 }
 
-TEST(SettingsFile, WritesThePrettyFormAndDropsUnknownKeys) {
+TEST(SettingsFile, WritesThePrettyFormAndKeepsTheFilesOtherKeys) {
   TempDir home;
   const auto folder = home.path() / "not" / "yet" / "there";
   FakeDesktop desktop(folder);
@@ -93,10 +93,12 @@ TEST(SettingsFile, WritesThePrettyFormAndDropsUnknownKeys) {
   EXPECT_EQ(slurp(folder / "settings.json"), "{\n  \"start_minimized\": true\n}");
   EXPECT_TRUE(get_start_minimized(desktop));
 
-  write(folder / "settings.json", "{\"start_minimized\": true, \"theme\": \"dark\"}");
+  // The file is the user's too: keys this app does not know stay, in their place.
+  write(folder / "settings.json", "{\"theme\": \"dark\", \"start_minimized\": true}");
   EXPECT_TRUE(get_start_minimized(desktop));
   ASSERT_TRUE(set_start_minimized(desktop, false));
-  EXPECT_EQ(slurp(folder / "settings.json"), "{\n  \"start_minimized\": false\n}");
+  EXPECT_EQ(slurp(folder / "settings.json"),
+            "{\n  \"theme\": \"dark\",\n  \"start_minimized\": false\n}");
 
   // Only the settings file remains: no temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
@@ -280,6 +282,61 @@ TEST(SettingsStore, ReadsTheFileOnceAndFollowsItsOwnWrites) {
   ASSERT_TRUE(store.set_start_minimized(false));
   EXPECT_FALSE(store.current().start_minimized);
   EXPECT_EQ(slurp(home.path() / "settings.json"), "{\n  \"start_minimized\": false\n}");
+}
+
+TEST(SettingsShortcuts, ReadsWhatIsUsableAndSaysWhatIsNot) {
+  const auto parsed = parse_settings(R"({"shortcuts": {
+      "toggle-overlay": "<Ctrl><Alt>O",
+      "toggle-ring": "",
+      "toggle-disc": "<Control>NoSuchKey",
+      "pass-through": 5,
+      "warp-drive": "<Control>w"}})");
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->shortcuts,
+            (ShortcutBindings{{"toggle-overlay", "<Control><Alt>o"}, {"toggle-ring", ""}}));
+  EXPECT_EQ(parsed->shortcut_warnings,
+            (std::vector<std::string>{
+                "settings.json: shortcut toggle-disc <Control>NoSuchKey ignored (Unknown key: "
+                "NoSuchKey); the default Ctrl+Shift+X is used",
+                "settings.json: shortcut pass-through is not a string; the default Ctrl+Shift+G "
+                "is used",
+                "settings.json: unknown shortcut action warp-drive ignored"}));
+
+  const auto not_an_object = parse_settings(R"({"shortcuts": ["<Control>o"]})");
+  ASSERT_TRUE(not_an_object);
+  EXPECT_TRUE(not_an_object->shortcuts.empty());
+  EXPECT_EQ(not_an_object->shortcut_warnings.size(), 1u);
+  EXPECT_FALSE(parse_settings(R"({"shortcuts": {}, "shortcuts": {}})")) << "ambiguous";
+}
+
+TEST(SettingsShortcuts, RoundTripKeepsTheOtherKeysAndDropsAnEmptySet) {
+  TempDir home;
+  FakeDesktop desktop(home.path());
+  write(home.path() / "settings.json",
+        R"({"theme": {"accent": "teal"}, "shortcuts": {"toggle-ring": "<Control>r"}, "x": 1})");
+  SettingsStore store(desktop);
+  ASSERT_TRUE(store.set_shortcuts({{"toggle-overlay", "<Control><Alt>o"}, {"toggle-disc", ""}}));
+  EXPECT_EQ(slurp(home.path() / "settings.json"), R"({
+  "theme": {
+    "accent": "teal"
+  },
+  "shortcuts": {
+    "toggle-disc": "",
+    "toggle-overlay": "<Control><Alt>o"
+  },
+  "x": 1,
+  "start_minimized": false
+})");
+  EXPECT_EQ(load_settings(desktop).shortcuts, store.current().shortcuts);
+
+  ASSERT_TRUE(store.set_shortcuts({}));
+  EXPECT_EQ(slurp(home.path() / "settings.json"), R"({
+  "theme": {
+    "accent": "teal"
+  },
+  "x": 1,
+  "start_minimized": false
+})");
 }
 
 TEST(HexColor, AcceptsExactlyHashAndSixHexDigits) {

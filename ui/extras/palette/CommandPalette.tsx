@@ -4,12 +4,14 @@ import "./CommandPalette.css";
 
 import { Command } from "cmdk";
 import { Search } from "lucide-react";
-import { useState } from "react";
+import { useMemo, useState } from "react";
+import { useGlobalShortcuts } from "../shortcuts/use-global-shortcuts";
 import { commandLabel, type PaletteState } from "./command-label";
 import {
   CATEGORY_HEADINGS,
   CATEGORY_ORDER,
   PALETTE_COMMANDS,
+  withGlobalShortcuts,
   type PaletteCommand,
 } from "./commands";
 import { PaletteItem } from "./PaletteItem";
@@ -31,6 +33,11 @@ export function CommandPalette({
   actions,
 }: CommandPaletteProps) {
   const [search, setSearch] = useState("");
+  const globals = useGlobalShortcuts();
+  const commands = useMemo(
+    () => withGlobalShortcuts(PALETTE_COMMANDS, globals),
+    [globals],
+  );
   // Every opening starts with an empty search, however the last one closed.
   const [shownOpen, setShownOpen] = useState(open);
   if (open !== shownOpen) {
@@ -53,14 +60,15 @@ export function CommandPalette({
   // Ranked here rather than by the menu: it re-sorts on a search change, before the entries
   // that reappear for the new search have mounted, which left them in list order.
   const ranked = search.trim()
-    ? PALETTE_COMMANDS.map((command) => ({
-        command,
-        score: paletteScore(
-          entryText(commandLabel(command, state), command.shortcut),
-          search,
-          command.keywords.split(" "),
-        ),
-      }))
+    ? commands
+        .map((command) => ({
+          command,
+          score: paletteScore(
+            entryText(commandLabel(command, state), command.shortcut),
+            search,
+            command.keywords.split(" "),
+          ),
+        }))
         .filter(({ score }) => score > 0)
         .sort((a, b) => b.score - a.score)
         .map(({ command }) => command)
@@ -97,9 +105,7 @@ export function CommandPalette({
                 heading={CATEGORY_HEADINGS[category]}
                 className="command-palette__group"
               >
-                {PALETTE_COMMANDS.filter((c) => c.category === category).map(
-                  item,
-                )}
+                {commands.filter((c) => c.category === category).map(item)}
               </Command.Group>
             ))}
       </Command.List>

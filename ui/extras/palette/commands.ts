@@ -25,6 +25,11 @@ import {
   type LucideIcon,
 } from "lucide-react";
 
+import type {
+  GlobalShortcut,
+  GlobalShortcutId,
+} from "../shortcuts/global-shortcut-list";
+
 export type CommandCategory = "actions" | "view" | "tools";
 
 export interface PaletteCommand {
@@ -34,6 +39,8 @@ export interface PaletteCommand {
   icon: LucideIcon;
   /** Display only; the palette binds no keys. */
   shortcut?: string;
+  /** The global shortcut whose configured combination is shown as `shortcut`. */
+  globalShortcut?: GlobalShortcutId;
   toolType?: string;
   keywords: string;
 }
@@ -71,7 +78,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Hide window",
     category: "actions",
     icon: EyeOff,
-    shortcut: "Ctrl+Shift+D",
+    globalShortcut: "toggle-overlay",
     keywords: "hide show window",
   },
   {
@@ -79,7 +86,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Pass clicks through",
     category: "actions",
     icon: MousePointerClick,
-    shortcut: "Ctrl+Shift+G",
+    globalShortcut: "pass-through",
     keywords: "pass through click desktop mouse",
   },
   {
@@ -87,7 +94,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Move to next monitor",
     category: "actions",
     icon: Monitor,
-    shortcut: "Ctrl+Shift+M",
+    globalShortcut: "next-monitor",
     keywords: "monitor screen display projector",
   },
   {
@@ -160,7 +167,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Show keyboard shortcuts",
     category: "view",
     icon: Waypoints,
-    shortcut: "Ctrl+Shift+?",
+    globalShortcut: "show-shortcuts",
     keywords: "help shortcuts",
   },
   {
@@ -258,7 +265,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Cursor highlight: Toggle",
     category: "tools",
     icon: Highlighter,
-    shortcut: "Ctrl+Shift+C",
+    globalShortcut: "toggle-ring",
     keywords: "cursor spotlight",
   },
   {
@@ -287,7 +294,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     label: "Circle highlight: Toggle",
     category: "tools",
     icon: Highlighter,
-    shortcut: "Ctrl+Shift+X",
+    globalShortcut: "toggle-disc",
     keywords: "cursor circle spotlight",
   },
   {
@@ -312,3 +319,17 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     keywords: "cursor circle red",
   },
 ];
+
+/** The commands with the global shortcuts' configured combinations as their hints. */
+export function withGlobalShortcuts(
+  commands: readonly PaletteCommand[],
+  globals: readonly GlobalShortcut[],
+): PaletteCommand[] {
+  return commands.map((command) => {
+    if (!command.globalShortcut) return command;
+    const display = globals.find(
+      (g) => g.id === command.globalShortcut,
+    )?.display;
+    return { ...command, shortcut: display || undefined };
+  });
+}

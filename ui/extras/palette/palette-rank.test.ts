@@ -1,18 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { PALETTE_COMMANDS } from "./commands";
+import { DEFAULT_GLOBAL_SHORTCUTS } from "../shortcuts/global-shortcut-list";
+import { PALETTE_COMMANDS, withGlobalShortcuts } from "./commands";
 import { entryText, paletteScore } from "./palette-rank";
 
 /** The labels the palette lists for a search, best first (ties keep their order). */
 function ranked(search: string): string[] {
-  return PALETTE_COMMANDS.map((command, index) => ({
-    label: command.label,
-    index,
-    score: paletteScore(
-      entryText(command.label, command.shortcut),
-      search,
-      command.keywords.split(" "),
-    ),
-  }))
+  return withGlobalShortcuts(PALETTE_COMMANDS, DEFAULT_GLOBAL_SHORTCUTS)
+    .map((command, index) => ({
+      label: command.label,
+      index,
+      score: paletteScore(
+        entryText(command.label, command.shortcut),
+        search,
+        command.keywords.split(" "),
+      ),
+    }))
     .filter((entry) => entry.score > 0)
     .sort((a, b) => b.score - a.score || a.index - b.index)
     .map((entry) => entry.label);

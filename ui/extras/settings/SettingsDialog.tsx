@@ -11,6 +11,7 @@ import {
   CURSOR_SHOWN_KEY,
 } from "./highlight-color-storage";
 import { StartAtLoginSetting } from "./StartAtLoginSetting";
+import { ShortcutsSetting } from "./ShortcutsSetting";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
 import { usePickedColor } from "./use-picked-color";
 import { useStartAtLogin } from "./use-start-at-login";
@@ -23,7 +24,7 @@ interface SettingsDialogProps {
   setCursorCircleHighlightColor: (color: string) => void;
 }
 
-/** Start-up visibility and the two highlight colours. Stays mounted when closed. */
+/** Start-up visibility, the two highlight colours and the global shortcuts. Stays mounted when closed. */
 export function SettingsDialog({
   open,
   onClose,
@@ -108,6 +109,7 @@ export function SettingsDialog({
                 onChange={circle.change}
               />
             </section>
+            <ShortcutsSetting />
 
             <footer className="settings-dialog__footer">
               <Dialog.Close

@@ -2,6 +2,7 @@ import { X } from "lucide-react";
 import { useEffect, useId, useRef } from "react";
 import { KeyCaps } from "./KeyCaps";
 import { shortcutCategories } from "./shortcut-list";
+import { useGlobalShortcuts } from "./use-global-shortcuts";
 import { useModalKeys } from "./use-modal-keys";
 import "./ShortcutsPanel.css";
 
@@ -10,6 +11,7 @@ export function ShortcutsPanel({ onClose }: { onClose: () => void }) {
   const titleId = useId();
   const panel = useRef<HTMLDivElement>(null);
   const closeButton = useRef<HTMLButtonElement>(null);
+  const globals = useGlobalShortcuts();
   useModalKeys(panel, onClose);
   useEffect(() => closeButton.current?.focus(), []);
 
@@ -45,7 +47,7 @@ export function ShortcutsPanel({ onClose }: { onClose: () => void }) {
           </button>
         </header>
         <div className="shortcuts-panel__content">
-          {shortcutCategories().map((category) => (
+          {shortcutCategories(navigator.platform, globals).map((category) => (
             <section key={category.title} className="shortcuts-category">
               <h3 className="shortcuts-category__title">{category.title}</h3>
               {category.rows.map((row) => (

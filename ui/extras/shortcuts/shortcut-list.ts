@@ -1,4 +1,10 @@
 import { formatKeys } from "./format-keys";
+import {
+  DEFAULT_GLOBAL_SHORTCUTS,
+  shortcutDisplay,
+  type GlobalShortcut,
+  type GlobalShortcutId,
+} from "./global-shortcut-list";
 
 export interface ShortcutRow {
   keys: string;
@@ -10,37 +16,40 @@ export interface ShortcutCategory {
   rows: ShortcutRow[];
 }
 
+const GLOBAL_ROWS: readonly [GlobalShortcutId, string][] = [
+  ["toggle-overlay", "Show/Hide window"],
+  ["show-shortcuts", "Show keyboard shortcuts"],
+  ["toggle-ring", "Toggle cursor highlight"],
+  ["toggle-disc", "Toggle circle highlight"],
+  ["pass-through", "Pass clicks through to the desktop (the drawing stays)"],
+  ["next-monitor", "Move the overlay to the next monitor"],
+];
+
+/** What a row shows for a global shortcut the user has cleared. */
+export const NO_SHORTCUT = "Not set";
+
+/** A combination as the shell writes it ("Ctrl+Shift+D", "Ctrl++") as key names. */
+export function displayKeyNames(display: string): string[] {
+  return display.split(/\+(?!$)/);
+}
+
 /** Every key combination of the app, written the way the platform writes them. */
 export function shortcutCategories(
   platform: string = navigator.platform,
+  globals: readonly GlobalShortcut[] = DEFAULT_GLOBAL_SHORTCUTS,
 ): ShortcutCategory[] {
   const keys = (...names: string[]) => formatKeys(names, platform);
+  const globalKeys = (id: GlobalShortcutId) => {
+    const display = shortcutDisplay(globals, id);
+    return display ? keys(...displayKeyNames(display)) : NO_SHORTCUT;
+  };
   return [
     {
       title: "Global Shortcuts",
-      rows: [
-        { keys: keys("Ctrl", "Shift", "D"), description: "Show/Hide window" },
-        {
-          keys: keys("Ctrl", "Shift", "?"),
-          description: "Show keyboard shortcuts",
-        },
-        {
-          keys: keys("Ctrl", "Shift", "C"),
-          description: "Toggle cursor highlight",
-        },
-        {
-          keys: keys("Ctrl", "Shift", "X"),
-          description: "Toggle circle highlight",
-        },
-        {
-          keys: keys("Ctrl", "Shift", "G"),
-          description: "Pass clicks through to the desktop (the drawing stays)",
-        },
-        {
-          keys: keys("Ctrl", "Shift", "M"),
-          description: "Move the overlay to the next monitor",
-        },
-      ],
+      rows: GLOBAL_ROWS.map(([id, description]) => ({
+        keys: globalKeys(id),
+        description,
+      })),
     },
     {
       title: "In-App Shortcuts",

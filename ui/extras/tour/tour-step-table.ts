@@ -1,3 +1,4 @@
+import type { GlobalShortcutId } from "../shortcuts/global-shortcut-list";
 import {
   CANVAS_ANCHOR,
   CLEAR_ANCHOR,
@@ -5,9 +6,13 @@ import {
   TRANSPARENCY_ANCHOR,
 } from "./tour-anchors";
 
+/** The configured combination of a global shortcut; "" when it has none. */
+export type ShortcutOf = (id: GlobalShortcutId) => string;
+
 export type TourStepRow = {
   title: string;
-  description: string;
+  /** A text naming a global shortcut is written from the configured one. */
+  description: string | ((shortcutOf: ShortcutOf) => string);
 } & (
   | { kind: "over" }
   | { kind: "anchor"; anchor: string }
@@ -123,8 +128,12 @@ export const TOUR_STEP_TABLE: readonly TourStepRow[] = [
     kind: "anchor",
     anchor: HIDE_ANCHOR,
     title: "Hide the app",
-    description:
-      "Use this control or the global shortcut Ctrl+Shift+D to hide Inkveil and bring it back later.",
+    description: (shortcutOf) => {
+      const keys = shortcutOf("toggle-overlay");
+      return keys
+        ? `Use this control or the global shortcut ${keys} to hide Inkveil and bring it back later.`
+        : "Use this control to hide Inkveil and bring it back later.";
+    },
   },
   {
     kind: "anchor",
@@ -143,7 +152,13 @@ export const TOUR_STEP_TABLE: readonly TourStepRow[] = [
   {
     kind: "over",
     title: "You are ready",
-    description:
-      "Replay this tour from the tray menu item Show Instruction. Use Ctrl+Shift+? any time to open the keyboard shortcuts modal.",
+    description: (shortcutOf) => {
+      const keys = shortcutOf("show-shortcuts");
+      const replay =
+        "Replay this tour from the tray menu item Show Instruction.";
+      return keys
+        ? `${replay} Use ${keys} any time to open the keyboard shortcuts modal.`
+        : `${replay} The tray menu item Show Shortcuts opens the keyboard shortcuts modal any time.`;
+    },
   },
 ];

@@ -1,10 +1,23 @@
 import type { DriveStep } from "driver.js";
 import { placeToolbarProxy } from "./toolbar-proxy";
 import { PROPERTIES_ANCHOR, isShown, toolSelector } from "./tour-anchors";
-import { TOUR_STEP_TABLE, type TourStepRow } from "./tour-step-table";
+import {
+  DEFAULT_GLOBAL_SHORTCUTS,
+  shortcutDisplay,
+  type GlobalShortcut,
+} from "../shortcuts/global-shortcut-list";
+import {
+  TOUR_STEP_TABLE,
+  type ShortcutOf,
+  type TourStepRow,
+} from "./tour-step-table";
 
-function toDriveStep(row: TourStepRow): DriveStep {
-  const popover = { title: row.title, description: row.description };
+function toDriveStep(row: TourStepRow, shortcutOf: ShortcutOf): DriveStep {
+  const description =
+    typeof row.description === "string"
+      ? row.description
+      : row.description(shortcutOf);
+  const popover = { title: row.title, description };
   switch (row.kind) {
     case "over":
       // No element: the library centres the popover on the screen.
@@ -30,13 +43,18 @@ function toDriveStep(row: TourStepRow): DriveStep {
   }
 }
 
-/** The tour's steps, leaving out tools and the panel that are not on screen. */
+/**
+ * The tour's steps, leaving out tools and the panel that are not on screen;
+ * texts naming a global shortcut name the configured one.
+ */
 export function buildTourSteps(
   shown: (selector: string) => boolean = isShown,
+  globals: readonly GlobalShortcut[] = DEFAULT_GLOBAL_SHORTCUTS,
 ): DriveStep[] {
+  const shortcutOf: ShortcutOf = (id) => shortcutDisplay(globals, id);
   return TOUR_STEP_TABLE.filter((row) => {
     if (row.kind === "tool") return shown(toolSelector(row.tool));
     if (row.kind === "panel") return shown(PROPERTIES_ANCHOR);
     return true;
-  }).map(toDriveStep);
+  }).map((row) => toDriveStep(row, shortcutOf));
 }

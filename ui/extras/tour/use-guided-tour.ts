@@ -10,7 +10,8 @@ import {
   useState,
 } from "react";
 import { removeToolbarProxy } from "./toolbar-proxy";
-import { isTourReady } from "./tour-anchors";
+import { currentGlobalShortcuts } from "../shortcuts/global-shortcuts";
+import { isShown, isTourReady } from "./tour-anchors";
 import { readTourCompleted, writeTourCompleted } from "./tour-completion";
 import { tourConfig } from "./tour-config";
 import { buildTourSteps } from "./tour-steps";
@@ -71,7 +72,9 @@ export function useGuidedTour({
     beforeStart.current();
     setActive(true);
     const tour: Driver = driver(
-      tourConfig(buildTourSteps(), () => finish(tour)),
+      tourConfig(buildTourSteps(isShown, currentGlobalShortcuts()), () =>
+        finish(tour),
+      ),
     );
     running.current = tour;
     tour.drive(0);
