@@ -7,15 +7,17 @@ import { App, waitFor, run, skipTour } from "./support/app.mjs";
 import { dummyXorgMissing, startDummyXorg } from "./support/dummy-xorg.mjs";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-// Keystrokes closer together than the 300 ms debounce would count once.
-const KEYSTROKE_GAP = 1000;
+// Keystrokes closer together than the 300 ms debounce would count once. The app may handle a
+// keystroke late on a busy machine, so the gap runs from when its effect was seen.
+const KEYSTROKE_GAP = 400;
 
 const FIRST = { x: 0, y: 0, width: 1920, height: 1080 };
 const SECOND = { x: 1920, y: 0, width: 1280, height: 800 };
 
+// Callers wait for each keystroke's effect before the next.
 async function key(combination) {
-  await run("xdotool", ["key", combination]);
   await pause(KEYSTROKE_GAP);
+  await run("xdotool", ["key", combination]);
 }
 
 async function waitForGeometry(app, expected, what) {
@@ -27,13 +29,25 @@ async function waitForGeometry(app, expected, what) {
   });
 }
 
-const missing = dummyXorgMissing();
+async function waitForPageSize(app, expected) {
+  await waitFor(`the page at ${expected.join("×")}`, async () => {
+    const size = await app.eval("main", "return [innerWidth, innerHeight]");
+    if (JSON.stringify(size) === JSON.stringify(expected)) return true;
+    throw new Error(`the page at ${size.join("×")}`);
+  });
+}
 
-// Under this harness the shown overlay stays on the first monitor (and a Ctrl+Shift+D after a
-// hide goes unheard, even a second apart), while by hand on the same server and build the keys
-// move it as expected. Kept as todo until that difference is found.
-const UNEXPLAINED =
-  "overlay geometry not yet reproduced under the test harness; passes by hand on the same server";
+// Hides the overlay with Ctrl+Shift+D, moves the pointer, and shows it again with the same key.
+async function showWithPointerAt(app, [x, y]) {
+  if ((await app.state("main")).mapped) {
+    await key("ctrl+shift+d");
+    await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
+  }
+  await run("xdotool", ["mousemove", String(x), String(y)]);
+  await key("ctrl+shift+d");
+}
+
+const missing = dummyXorgMissing();
 
 describe("two monitors", { skip: missing ?? false }, () => {
   let server;
@@ -53,29 +67,22 @@ describe("two monitors", { skip: missing ?? false }, () => {
     await server?.stop();
   });
 
-  test("showing covers the monitor that holds the pointer", { todo: UNEXPLAINED }, async () => {
+  test("showing covers the monitor that holds the pointer", async () => {
     await waitForGeometry(app, FIRST, "the overlay on the first monitor at start");
     for (const [pointer, geometry, name] of [
       [[2500, 300], SECOND, "second"],
       [[100, 900], FIRST, "first"],
       [[3199, 799], SECOND, "second, in its corner"],
     ]) {
-      await key("ctrl+shift+d");
-      await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
-      await run("xdotool", ["mousemove", String(pointer[0]), String(pointer[1])]);
-      await pause(KEYSTROKE_GAP);
-      await key("ctrl+shift+d");
+      await showWithPointerAt(app, pointer);
       await waitForGeometry(app, geometry, `the overlay on the ${name} monitor`);
     }
     // The page sized itself to its new window: the canvas fills the smaller monitor.
-    const size = await app.eval("main", "return [innerWidth, innerHeight]");
-    assert.deepEqual(size, [1280, 800]);
+    await waitForPageSize(app, [1280, 800]);
   });
 
-  test("Ctrl+Shift+M moves the shown overlay to the next monitor and on around", { todo: UNEXPLAINED }, async () => {
-    await run("xdotool", ["mousemove", "500", "500"]);
-    await key("ctrl+shift+d");
-    if ((await app.state("main")).mapped) await key("ctrl+shift+d");
+  test("Ctrl+Shift+M moves the shown overlay to the next monitor and on around", async () => {
+    await showWithPointerAt(app, [500, 500]);
     await waitForGeometry(app, FIRST, "the overlay on the first monitor");
     await key("ctrl+shift+m");
     await waitForGeometry(app, SECOND, "the overlay moved to the second monitor");
@@ -102,15 +109,13 @@ describe("two monitors", { skip: missing ?? false }, () => {
     await key("ctrl+shift+c");
   });
 
-  test("a monitor switched off under the overlay sends it to the primary, the page kept", { todo: UNEXPLAINED }, async () => {
-    await run("xdotool", ["mousemove", "2500", "300"]);
-    await key("ctrl+shift+d");
-    if ((await app.state("main")).mapped) await key("ctrl+shift+d");
+  test("a monitor switched off under the overlay sends it to the primary, the page kept", async () => {
+    await showWithPointerAt(app, [2500, 300]);
     await waitForGeometry(app, SECOND, "the overlay on the second monitor");
     await server.xrandr("--output", "DUMMY1", "--off");
     await waitForGeometry(app, FIRST, "the overlay on the primary monitor");
     assert.equal(await app.eval("main", "return window.__sameDocument === true"), true,
       "the page did not reload");
-    assert.deepEqual(await app.eval("main", "return [innerWidth, innerHeight]"), [1920, 1080]);
+    await waitForPageSize(app, [1920, 1080]);
   });
 });
