@@ -1,6 +1,6 @@
 // The overlay on a real two-monitor display (Xorg with the dummy driver): it covers the
 // pointer's monitor when shown, moves on with Ctrl+Shift+M, goes to the primary when its monitor
-// is switched off, and the ring stays on the pointer on both.
+// is switched off, and the ring and the disc stay on the pointer on both, at scale 1 and 2.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { App, waitFor, run, skipTour } from "./support/app.mjs";
@@ -45,6 +45,29 @@ async function showWithPointerAt(app, [x, y]) {
   }
   await run("xdotool", ["mousemove", String(x), String(y)]);
   await key("ctrl+shift+d");
+}
+
+const RING = "cursor-highlight";
+const DISC = "cursor-circle-highlight";
+
+// Device-like motion at the end, which the highlights follow as well as a warp.
+async function movePointer([x, y]) {
+  await run("xdotool", ["mousemove", String(x - 1), String(y - 1)]);
+  await run("xdotool", ["mousemove_relative", "--", "1", "1"]);
+}
+
+// Within a pixel: GTK places windows on logical pixels, so at scale 2 a window that should sit
+// on an odd physical pixel sits on the one beside it.
+async function waitForCentre(app, label, [x, y]) {
+  const tolerance = 1;
+  await waitFor(`${label} around ${x},${y}`, async () => {
+    const s = await app.state(label);
+    const centre = [s.x + s.width / 2, s.y + s.height / 2];
+    if (s.mapped && Math.abs(centre[0] - x) <= tolerance && Math.abs(centre[1] - y) <= tolerance) {
+      return true;
+    }
+    throw new Error(`mapped ${s.mapped}, centre ${centre}`);
+  });
 }
 
 const missing = dummyXorgMissing();
@@ -93,20 +116,12 @@ describe("two monitors", { skip: missing ?? false }, () => {
 
   test("the ring stays centred on the pointer on both monitors", async () => {
     await key("ctrl+shift+c");
-    for (const [x, y] of [[2600, 400], [300, 700], [3150, 50]]) {
-      await run("xdotool", ["mousemove_relative", "--", "1", "1"]);
-      await run("xdotool", ["mousemove", String(x), String(y)]);
-      await run("xdotool", ["mousemove_relative", "--", "1", "1"]);
-      await waitFor(`the ring around ${x + 1},${y + 1}`, async () => {
-        const s = await app.state("cursor-highlight");
-        const centre = [s.x + s.width / 2, s.y + s.height / 2];
-        if (s.mapped && Math.abs(centre[0] - (x + 1)) <= 1 && Math.abs(centre[1] - (y + 1)) <= 1) {
-          return true;
-        }
-        throw new Error(`centre ${centre}`);
-      });
+    for (const point of [[2600, 400], [300, 700], [3150, 50]]) {
+      await movePointer(point);
+      await waitForCentre(app, RING, point);
     }
     await key("ctrl+shift+c");
+    await waitFor("the ring hidden", async () => !(await app.state(RING)).mapped);
   });
 
   test("a monitor switched off under the overlay sends it to the primary, the page kept", async () => {
@@ -117,5 +132,46 @@ describe("two monitors", { skip: missing ?? false }, () => {
     assert.equal(await app.eval("main", "return window.__sameDocument === true"), true,
       "the page did not reload");
     await waitForPageSize(app, [1920, 1080]);
+  });
+});
+
+// GTK 3 on X11 has one scale factor for the whole screen: GDK_SCALE=2 halves every logical
+// size, and the app still has to place its windows on physical pixels.
+describe("two monitors at a scale factor of 2", { skip: missing ?? false }, () => {
+  let server;
+  let app;
+  before(async () => {
+    server = await startDummyXorg();
+    process.env.DISPLAY = server.display;
+    await run("xdotool", ["mousemove", "200", "200"]);
+    app = await App.start({ env: { GDK_SCALE: "2" } });
+    await skipTour(app);
+  });
+  after(async () => {
+    await app?.dispose();
+    await server?.stop();
+  });
+
+  test("the overlay covers the pointer's monitor, its page in logical pixels", async () => {
+    await waitForGeometry(app, FIRST, "the overlay on the first monitor at start");
+    await showWithPointerAt(app, [2500, 300]);
+    await waitForGeometry(app, SECOND, "the overlay on the second monitor");
+    await waitForPageSize(app, [640, 400]);
+    await key("ctrl+shift+m");
+    await waitForGeometry(app, FIRST, "the overlay moved to the first monitor");
+    await waitForPageSize(app, [960, 540]);
+  });
+
+  test("the ring and the disc stay centred on the pointer on both monitors", async () => {
+    const points = [[2600, 400], [301, 701], [3151, 51], [1919, 1079]];
+    for (const [label, combination] of [[RING, "ctrl+shift+c"], [DISC, "ctrl+shift+x"]]) {
+      await key(combination);
+      for (const point of points) {
+        await movePointer(point);
+        await waitForCentre(app, label, point);
+      }
+      await key(combination);
+      await waitFor(`${label} hidden`, async () => !(await app.state(label)).mapped);
+    }
   });
 });
