@@ -1,7 +1,7 @@
 #include "shell/shortcut_commands.h"
 
-#include "shell/bridge/args.h"
-#include "shell/bridge/printable.h"
+#include "core/bridge/args.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil {
 

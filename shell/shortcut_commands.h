@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 #include "shell/shortcut_registry.h"
 
 namespace inkveil {

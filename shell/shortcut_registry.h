@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bridge/json.h"
+#include "core/settings.h"
+#include "core/shortcut_bindings.h"
 #include "platform/shell.h"
-#include "shell/bridge/json.h"
 #include "shell/global_shortcuts.h"
-#include "shell/settings.h"
-#include "shell/shortcut_bindings.h"
 
 namespace inkveil {
 

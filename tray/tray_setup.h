@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shortcut_bindings.h"
 #include "platform/shell.h"
-#include "shell/shortcut_bindings.h"
 #include "tray/tray_states.h"
 
 namespace inkveil {

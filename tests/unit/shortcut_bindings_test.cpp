@@ -1,4 +1,4 @@
-#include "shell/shortcut_bindings.h"
+#include "core/shortcut_bindings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 #include "shell/shortcut_commands.h"
 #include "tests/unit/app_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "shell/shortcut_bindings.h"
+#include "core/shortcut_bindings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "shell/bridge/printable.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil {
 namespace {

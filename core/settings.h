@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shortcut_bindings.h"
 #include "platform/shell.h"
-#include "shell/shortcut_bindings.h"
 
 namespace inkveil {
 
