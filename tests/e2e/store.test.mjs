@@ -117,10 +117,7 @@ describe("the workspace store", () => {
     });
   });
 
-  test(
-    "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    { todo: "the image is at times not painted within 15 s after switching back to the 6 MB page; not yet found" },
-    async (t) => {
+  test("a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken", async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {

@@ -362,6 +362,34 @@ describe("image files", () => {
     expect(db.commands()).not.toContain("put_file");
   });
 
+  it("has a page's files at hand before its canvas mounts", async () => {
+    const stored = storedPage("p", { elements: [image("f1")] });
+    const { s, db } = await started([storedChat("c", [stored])], {
+      files: [file("f1")],
+    });
+    s.handleSelectChat("c");
+    // The drawing is read first; the page counts as read only with its files.
+    const shown = () => {
+      const page = findActivePage(s.getState())!;
+      return s.isPageRead(page.id) ? s.filesInMemory(page) : null;
+    };
+    expect(shown()).toBeNull();
+    await settle();
+    expect(shown()).toEqual([file("f1")]);
+    expect(db.commands().filter((c) => c !== "save_chats")).toEqual([
+      "load_page",
+      "get_files",
+    ]);
+
+    // A page drawn on in this run gets its pasted file back after a switch.
+    s.setCanvas(fakeCanvas([image("f2")], {}, { f2: file("f2") }));
+    s.handleNewPage();
+    s.handleSelectPage("p");
+    expect(s.filesInMemory(findActivePage(s.getState())!)).toEqual([
+      file("f2"),
+    ]);
+  });
+
   it("hands a page its files from the store, without asking twice", async () => {
     const page = storedPage("p", { elements: [image("f1"), image("gone")] });
     const { s, db } = await started([storedChat("c", [page])], {
