@@ -212,6 +212,49 @@ describe("saving", () => {
     expect(storedB(db).pages[1]).toEqual(page);
   });
 
+  it("sends a stored page's changed elements only, and the whole page when the store refuses them", async () => {
+    const el = (id: string, version = 1) => ({ id, version, versionNonce: 1 });
+    const { s, db } = await started([
+      storedChat("c", [storedPage("p", { elements: [el("a"), el("b")] })]),
+    ]);
+    s.handleSelectChat("c");
+    await settle();
+    const draw = async (elements: unknown[]) => {
+      db.calls.length = 0;
+      s.setCanvas(fakeCanvas(elements));
+      s.saveCurrentPage();
+      expect(await s.flush()).toBe(true);
+      const stored = db.chats().find((c) => c.id === "c")!.pages[0]!;
+      expect(stored.elements).toEqual(elements);
+      return db.calls.map(({ cmd, args }) => {
+        const { page, ...rest } = args as { page: string };
+        return { cmd, ...rest, elements: JSON.parse(page).elements };
+      });
+    };
+
+    expect(await draw([el("a"), el("b", 2), el("c")])).toEqual([
+      {
+        cmd: "patch_page",
+        chatId: "c",
+        order: ["a", "b", "c"],
+        elements: [el("b", 2), el("c")],
+      },
+    ]);
+    expect(await draw([el("c"), el("a")])).toEqual([
+      { cmd: "patch_page", chatId: "c", order: ["c", "a"], elements: [] },
+    ]);
+    // The stored record changed behind the page's back: the patch is refused
+    // and the page written whole; after that, patches again.
+    await db.backend.savePage("c", JSON.stringify(storedPage("p")));
+    expect((await draw([el("c"), el("a", 3)])).map((c) => c.cmd)).toEqual([
+      "patch_page",
+      "save_page",
+    ]);
+    expect(await draw([el("c"), el("a", 4)])).toMatchObject([
+      { cmd: "patch_page", elements: [el("a", 4)] },
+    ]);
+  });
+
   it("writes an unchanged page only while the store has no row for it", async () => {
     const { s, db } = await onPageB2(fakeCanvas());
     s.saveCurrentPage();

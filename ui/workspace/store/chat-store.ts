@@ -160,6 +160,7 @@ export class ChatStore {
         await this.filesFor(record);
         this.reading = null;
         if (!this.unread.delete(id)) return;
+        this.writer.pageRead(record);
         // The list fields in memory may be newer than the stored ones.
         this.update({
           chats: this.state.chats.map((chat) => ({
