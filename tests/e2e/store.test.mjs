@@ -129,18 +129,10 @@ describe("the workspace store", () => {
         assert.equal(await bluePixels(app), 0, "a new page is empty");
         await openPage(app, 0, 0);
         const switched = Date.now();
-        try {
-          await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000);
-        } catch (e) {
-          const shot = await app.eval("main", `return document.querySelector(".excalidraw canvas.static").toDataURL("image/png")`);
-          (await import("node:fs")).writeFileSync("/tmp/s4/shot-" + Date.now() + ".png", Buffer.from(shot.split(",")[1], "base64"));
-          const info = await app.eval("main", `const c = document.querySelector(".excalidraw canvas.static"); return JSON.stringify({w: c.width, h: c.height, n: document.querySelectorAll(".excalidraw").length, busy: document.querySelector("[data-testid='tutorial-canvas']")?.getAttribute("aria-busy")})`);
-          console.log("DIAG", info, await bluePixels(app));
-          console.log("DIAG raf", await app.eval("main", `return await Promise.race([new Promise((r) => requestAnimationFrame(() => r("raf fired"))), new Promise((r) => setTimeout(() => r("no raf in 2s"), 2000))]) + " " + document.visibilityState + " " + document.hasFocus()`));
-          const t1 = Date.now();
-          try { await waitFor("later", async () => (await bluePixels(app)) > 5000, { timeout: 90_000 }); console.log("DIAG later", Date.now() - t1); } catch { console.log("DIAG never"); }
-          throw e;
-        }
+        // Under load the canvas kit may take many seconds to draw the 6 MB stroke again.
+        await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000, {
+          timeout: 60_000,
+        });
         t.diagnostic(`image back ${Date.now() - switched} ms after the canvas`);
         const { chats } = await storedWorkspace(app);
         const big = strokesOf(chats[0]).find((s) => s.points.length === points);
@@ -169,7 +161,9 @@ describe("the workspace store", () => {
         const chatIndex = 1 + chats.indexOf(stored);
         await openPage(app, chatIndex, stored.pages.indexOf(page));
         const opened = Date.now();
-        await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000);
+        await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000, {
+          timeout: 60_000,
+        });
         t.diagnostic(`image painted ${Date.now() - opened} ms after the canvas`);
       } finally {
         await app.stop();

@@ -157,7 +157,11 @@ export class ChatStore {
         }
         // The canvas mounts with the page's images: given later, an image
         // drawn meanwhile as a placeholder may stay one.
-        await this.filesFor(record);
+        if (
+          referencedFileIds(record.elements).some((f) => !this.files.has(f))
+        ) {
+          await this.filesFor(record);
+        }
         this.reading = null;
         if (!this.unread.delete(id)) return;
         this.writer.pageRead(record);
