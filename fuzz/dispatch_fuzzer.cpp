@@ -7,7 +7,7 @@
 
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "shell/bridge/page_message.h"
+#include "core/bridge/page_message.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

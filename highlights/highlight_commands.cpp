@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/bridge/args.h"
+#include "core/bridge/args.h"
 
 namespace inkveil {
 

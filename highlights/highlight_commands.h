@@ -2,7 +2,7 @@
 #pragma once
 
 #include "highlights/highlight_state.h"
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 
 namespace inkveil {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace inkveil {
 

@@ -5,16 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/product.h"
+#include "core/window_labels.h"
 #include "platform/shell.h"
 
 namespace inkveil {
 
-inline constexpr std::string_view kProductName = "Inkveil";
-inline constexpr std::string_view kAppId = INKVEIL_APP_ID;
-inline constexpr std::string_view kVersion = INKVEIL_VERSION;
-inline constexpr std::string_view kLatestVersionUrl = INKVEIL_LATEST_VERSION_URL;
 inline constexpr std::string_view kPageEntry = "index.html";
-inline constexpr std::string_view kMainLabel = "main";
 
 struct AppContext {
   std::string product_name;

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "highlights/highlight_state.h"
-#include "shell/bridge/dispatcher.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/dispatcher.h"
+#include "core/bridge/events.h"
 #include "shell/overlay_window.h"
 #include "shell/page_exports.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_states.h"

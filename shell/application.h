@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/shell.h"
-#include "shell/bridge/call.h"
+#include "core/bridge/call.h"
 #include "shell/command_line.h"
 #include "shell/global_shortcuts.h"
 

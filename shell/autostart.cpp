@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "shell/app_context.h"
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 namespace inkveil {
 namespace {

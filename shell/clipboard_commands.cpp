@@ -1,6 +1,6 @@
 #include "shell/clipboard_commands.h"
 
-#include "shell/base64.h"
+#include "core/base64.h"
 
 namespace inkveil {
 

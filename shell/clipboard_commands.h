@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/shell.h"
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 
 namespace inkveil {
 

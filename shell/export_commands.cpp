@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "shell/atomic_file.h"
-#include "shell/base64.h"
-#include "shell/bridge/args.h"
+#include "core/atomic_file.h"
+#include "core/base64.h"
+#include "core/bridge/args.h"
 
 namespace inkveil {
 namespace {

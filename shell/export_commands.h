@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/shell.h"
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 
 namespace inkveil {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/shell.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/events.h"
 #include "shell/overlay_window.h"
 
 namespace inkveil {

@@ -1,7 +1,7 @@
 // The page's commands that show, hide, move and pass through the overlay.
 #pragma once
 
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 #include "shell/overlay_window.h"
 
 namespace inkveil {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "shell/app_context.h"
-#include "shell/monitor_choice.h"
+#include "core/monitor_choice.h"
 
 namespace inkveil {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/shell.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/events.h"
 
 namespace inkveil {
 

@@ -1,9 +1,9 @@
 #include "shell/page_exports.h"
 
 #include "shell/app_context.h"
-#include "shell/atomic_file.h"
-#include "shell/base64.h"
-#include "shell/bridge/args.h"
+#include "core/atomic_file.h"
+#include "core/base64.h"
+#include "core/bridge/args.h"
 #include "shell/command_line.h"
 #include "shell/export_commands.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/shell.h"
-#include "shell/bridge/dispatcher.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/dispatcher.h"
+#include "core/bridge/events.h"
 #include "shell/global_shortcuts.h"
 
 namespace inkveil {

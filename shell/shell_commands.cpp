@@ -1,11 +1,11 @@
 #include "shell/shell_commands.h"
 
 #include "shell/autostart.h"
-#include "shell/bridge/args.h"
+#include "core/bridge/args.h"
 #include "shell/clipboard_commands.h"
 #include "shell/export_commands.h"
 #include "shell/overlay_window.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace inkveil {
 

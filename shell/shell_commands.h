@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/shell.h"
-#include "shell/bridge/dispatcher.h"
-#include "shell/settings.h"
+#include "core/bridge/dispatcher.h"
+#include "core/settings.h"
 
 namespace inkveil {
 

@@ -1,6 +1,6 @@
 #include "shell/windows.h"
 
-#include "shell/app_context.h"
+#include "core/product.h"
 
 namespace inkveil {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/bridge/args.h"
+#include "core/bridge/args.h"
 
 namespace inkveil {
 namespace {

@@ -3,7 +3,7 @@
 // the database included, runs on the store worker, and every answer comes back in call order.
 #pragma once
 
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 #include "store/store_worker.h"
 
 namespace inkveil {

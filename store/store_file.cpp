@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/write_target.h"
+#include "core/write_target.h"
 
 namespace inkveil::store {
 namespace fs = std::filesystem;

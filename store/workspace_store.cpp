@@ -8,7 +8,7 @@
 #include <map>
 #include <system_error>
 
-#include "files/write_target.h"
+#include "core/write_target.h"
 #include "store/data_url.h"
 #include "store/element_patch.h"
 #include "store/schema.h"

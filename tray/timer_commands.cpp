@@ -1,6 +1,6 @@
 #include "tray/timer_commands.h"
 
-#include "shell/bridge/args.h"
+#include "core/bridge/args.h"
 #include "tray/timer_control.h"
 #include "tray/timer_toast.h"
 

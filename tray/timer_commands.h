@@ -1,7 +1,7 @@
 // The bridge commands of the countdown and the toast.
 #pragma once
 
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 #include "tray/tray_states.h"
 
 namespace inkveil {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/bridge/json.h"
+#include "core/bridge/json.h"
 
 namespace inkveil {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "shell/monitor_choice.h"
-#include "shell/windows.h"
+#include "core/monitor_choice.h"
+#include "core/window_labels.h"
 
 namespace inkveil {
 namespace {

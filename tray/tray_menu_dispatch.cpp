@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "shell/app_context.h"
+#include "core/window_labels.h"
 #include "tray/timer_control.h"
 #include "tray/tray_menu.h"
 

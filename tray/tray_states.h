@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/shell.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/events.h"
 #include "tray/heartbeat_animation.h"
 #include "tray/heartbeat_pack.h"
 #include "tray/timer_menu_items.h"

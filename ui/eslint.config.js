@@ -48,6 +48,16 @@ export default tseslint.config(
     },
   },
   {
+    // The panels are composed by the workspace; they never reach back into it.
+    files: ["extras/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [canvasKit, feature("workspace")] },
+      ],
+    },
+  },
+  {
     // The bridge is the bottom layer: features use it, never the reverse.
     files: ["bridge/**"],
     rules: {

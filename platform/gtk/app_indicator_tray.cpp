@@ -1,6 +1,6 @@
 #include "platform/gtk/app_indicator_tray.h"
 
-#include "shell/app_context.h"
+#include "core/product.h"
 
 namespace inkveil::gtk {
 namespace {

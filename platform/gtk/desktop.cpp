@@ -14,7 +14,8 @@
 #include "platform/gtk/save_chooser.h"
 #include "platform/gtk/web_features.h"
 #include "platform/gtk/web_rendering.h"
-#include "shell/app_context.h"
+#include "core/product.h"
+#include "core/window_labels.h"
 
 namespace inkveil::gtk {
 namespace {

@@ -8,15 +8,6 @@
 namespace inkveil::gtk {
 namespace {
 
-// Xvfb's and most desktops' first repeat comes 500-660 ms after the press; after the first, the
-// repeats come far faster than that.
-constexpr unsigned kDefaultRepeatDelayMs = 660;
-constexpr unsigned kStaleMarginMs = 500;
-
-std::uint32_t stale_after_ms(GdkWindow* root) {
-  return x_repeat_delay_ms(root).value_or(kDefaultRepeatDelayMs) + kStaleMarginMs;
-}
-
 // keybinder says only that the grab failed; it also logs its own warning, which would put a
 // second line beside ours on standard error.
 void drop_log_line(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
@@ -35,7 +26,7 @@ class QuietWarnings {
 
 }  // namespace
 
-GlobalKeys::GlobalKeys() : root_(gdk_get_default_root_window()), tracker_(stale_after_ms(root_)) {
+GlobalKeys::GlobalKeys() : root_(gdk_get_default_root_window()) {
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
   keybinder_init();
   // Cooked accelerators drop Shift from combinations such as Control+Shift+D.
@@ -72,7 +63,9 @@ GdkFilterReturn GlobalKeys::on_x_event(GdkXEvent* xevent, GdkEvent*, gpointer se
   auto& keys = *static_cast<GlobalKeys*>(self);
   if (const auto key = x_key_event(xevent)) {
     if (key->press) {
-      keys.current_ = keys.tracker_.press(key->keycode, key->time);
+      // Read on each press: the user may change the repeat rate while we run.
+      keys.current_ = keys.tracker_.press(key->keycode, key->time,
+                                          x_repeat_timing(keys.root_).value_or(RepeatTiming{}));
     } else {
       keys.tracker_.release(key->keycode, key->time);
     }

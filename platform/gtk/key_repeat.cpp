@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace inkveil::gtk {
+namespace {
+
+// The server stamps a press when it takes the event in and arms the repeat timer only when it
+// processes it, so a repeat never comes early by more than clock jitter; a busy server fires
+// the timer late, though.
+constexpr std::uint32_t kEarlyMs = 50;
+constexpr std::uint32_t kLateMs = 500;
+
+}  // namespace
 
 KeyRepeatTracker::Key& KeyRepeatTracker::key(unsigned keycode) {
   const auto found =
@@ -11,12 +20,18 @@ KeyRepeatTracker::Key& KeyRepeatTracker::key(unsigned keycode) {
   return keys_.emplace_back(Key{.keycode = keycode});
 }
 
-platform::KeyEvent KeyRepeatTracker::press(unsigned keycode, std::uint32_t time) {
+platform::KeyEvent KeyRepeatTracker::press(unsigned keycode, std::uint32_t time,
+                                           RepeatTiming timing) {
   Key& pressed = key(keycode);
   // Unsigned differences stay right across the wrap of the 32-bit server clock.
-  const bool recent = pressed.last_press != 0 && time - pressed.last_press <= stale_after_ms_;
-  const bool repeat = recent && (pressed.down || pressed.last_release == time);
+  const std::uint32_t gap = time - pressed.last_press;
+  const std::uint32_t due = pressed.repeating ? timing.interval_ms : timing.delay_ms;
+  const std::uint32_t earliest = pressed.repeating || due < kEarlyMs ? 0 : due - kEarlyMs;
+  const bool on_the_repeat_clock = pressed.seen && gap >= earliest && gap <= due + kLateMs;
+  const bool repeat = on_the_repeat_clock && (pressed.down || pressed.last_release == time);
+  pressed.seen = true;
   pressed.down = true;
+  pressed.repeating = repeat;
   pressed.last_press = time;
   return repeat ? platform::KeyEvent::repeat : platform::KeyEvent::press;
 }

@@ -1,11 +1,11 @@
 // Tells the auto-repeat of a held key from a fresh press, from the X key events of our grabs.
 //
 // GDK turns on detectable auto-repeat for its X connection, so a held key arrives as further
-// presses with no release in between: a press of a key that is still down is a repeat. Where the
-// server cannot do that, a held key arrives as release/press pairs with one timestamp: a press
-// stamped with its key's last release time is a repeat too. A press long after the key's last
-// event counts as fresh, so a release we never saw (a grab broken by another client) cannot
-// turn every later press into a repeat.
+// presses with no release in between. Where the server cannot do that, a held key arrives as
+// release/press pairs with one timestamp. Either way the server repeats on a fixed clock: the
+// first repeat comes the repeat delay after the press, the next ones every repeat interval. A
+// press of a key still marked down that does not fit that clock is a fresh press whose release
+// we never saw (a grab taken over by another window); counting it as a repeat would swallow it.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +15,30 @@
 
 namespace inkveil::gtk {
 
+// The server's auto-repeat, in its milliseconds; X.Org's defaults until the server says.
+struct RepeatTiming {
+  std::uint32_t delay_ms = 660;
+  std::uint32_t interval_ms = 40;
+};
+
 class KeyRepeatTracker {
  public:
-  // stale_after_ms: longer than any gap between a held key's presses (the repeat delay).
-  explicit KeyRepeatTracker(std::uint32_t stale_after_ms) : stale_after_ms_(stale_after_ms) {}
-
-  // time is the X server's millisecond timestamp of the event.
-  platform::KeyEvent press(unsigned keycode, std::uint32_t time);
+  // time is the X server's millisecond timestamp of the event; timing is the server's current
+  // auto-repeat, which the user may change while we run.
+  platform::KeyEvent press(unsigned keycode, std::uint32_t time, RepeatTiming timing);
   void release(unsigned keycode, std::uint32_t time);
 
  private:
   struct Key {
     unsigned keycode = 0;
-    bool down = false;
+    bool seen = false;       // pressed at least once
+    bool down = false;       // no release since the last press
+    bool repeating = false;  // the last press was a repeat
     std::uint32_t last_press = 0;
     std::uint32_t last_release = 0;
   };
   Key& key(unsigned keycode);
 
-  std::uint32_t stale_after_ms_;
   std::vector<Key> keys_;  // the few keys of our grabs
 };
 

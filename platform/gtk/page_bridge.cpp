@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "shell/bridge/dispatcher.h"
-#include "shell/bridge/page_message.h"
-#include "shell/bridge/printable.h"
+#include "core/bridge/dispatcher.h"
+#include "core/bridge/page_message.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil::gtk {
 namespace {

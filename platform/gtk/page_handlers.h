@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/bridge/call.h"
+#include "core/bridge/call.h"
 
 namespace inkveil::gtk {
 

@@ -5,7 +5,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_resources.h"
-#include "shell/asset_path.h"
+#include "core/asset_path.h"
 
 namespace inkveil::gtk {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/gtk/page_script_call.h"
 #include "platform/gtk/x11_focus.h"
 #include "platform/gtk/x11_time.h"
-#include "shell/app_context.h"
+#include "core/product.h"
 
 namespace inkveil::gtk {
 namespace {

@@ -14,14 +14,14 @@ std::optional<XKeyEventFacts> x_key_event(const GdkXEvent* event) {
                         .time = static_cast<std::uint32_t>(xevent.xkey.time)};
 }
 
-std::optional<unsigned> x_repeat_delay_ms(GdkWindow* root) {
+std::optional<RepeatTiming> x_repeat_timing(GdkWindow* root) {
   if (!GDK_IS_X11_WINDOW(root)) return std::nullopt;
   unsigned delay = 0;
   unsigned interval = 0;
   if (XkbGetAutoRepeatRate(GDK_WINDOW_XDISPLAY(root), XkbUseCoreKbd, &delay, &interval) == False) {
     return std::nullopt;
   }
-  return delay;
+  return RepeatTiming{.delay_ms = delay, .interval_ms = interval};
 }
 
 }  // namespace inkveil::gtk

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/gtk/key_repeat.h"
+
 namespace inkveil::gtk {
 
 struct XKeyEventFacts {
@@ -17,7 +19,7 @@ struct XKeyEventFacts {
 // The key press or release in a raw event that a GDK filter receives; nothing for other events.
 std::optional<XKeyEventFacts> x_key_event(const GdkXEvent* event);
 
-// How long the server waits before it repeats a held key, when it says.
-std::optional<unsigned> x_repeat_delay_ms(GdkWindow* root);
+// How the server repeats a held key, when it says.
+std::optional<RepeatTiming> x_repeat_timing(GdkWindow* root);
 
 }  // namespace inkveil::gtk

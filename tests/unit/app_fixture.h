@@ -10,7 +10,7 @@
 
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/events.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

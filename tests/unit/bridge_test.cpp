@@ -3,9 +3,9 @@
 
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "shell/bridge/builtin_commands.h"
-#include "shell/bridge/printable.h"
-#include "shell/bridge/url_policy.h"
+#include "core/bridge/builtin_commands.h"
+#include "core/bridge/printable.h"
+#include "core/bridge/url_policy.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

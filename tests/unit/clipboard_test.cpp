@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/application.h"
-#include "shell/base64.h"
+#include "core/base64.h"
 #include "shell/clipboard_commands.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"

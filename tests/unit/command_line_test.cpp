@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/bridge/builtin_commands.h"
+#include "core/bridge/builtin_commands.h"
 #include "shell/instance_id.h"
 #include "shell/wayland_hint.h"
 #include "tests/unit/app_fixture.h"

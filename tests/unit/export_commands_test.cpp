@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "shell/application.h"
-#include "shell/base64.h"
+#include "core/base64.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "highlights/highlight_kind.h"
-#include "shell/monitor_choice.h"
+#include "core/monitor_choice.h"
 #include "tests/unit/app_fixture.h"
 #include "tray/timer_toast.h"
 #include "tray/tray_menu.h"

@@ -1,10 +1,10 @@
 // The decoder every page message goes through, with the size and depth bounds it applies.
-#include "shell/bridge/page_message.h"
+#include "core/bridge/page_message.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 
 namespace inkveil::bridge {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 #include "tests/fake/fake_desktop.h"
 
 namespace inkveil {

@@ -3,8 +3,8 @@
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "shell/asset_path.h"
-#include "shell/settings.h"
+#include "core/asset_path.h"
+#include "core/settings.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

@@ -2,7 +2,7 @@ import { EyeOff, Layers, MousePointerClick, Trash2 } from "lucide-react";
 import { Suspense, lazy } from "react";
 import { useGuidedTour } from "../extras/tour/use-guided-tour";
 import { useUpdateCheck } from "../extras/update/use-update-check";
-import { WorkspaceOverlays } from "../extras/WorkspaceOverlays";
+import { WorkspaceOverlays } from "./WorkspaceOverlays";
 import { CanvasError } from "./canvas/CanvasError";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { useCanvasFocus } from "./canvas/use-canvas-focus";

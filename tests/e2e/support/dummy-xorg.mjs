@@ -84,6 +84,15 @@ export async function startDummyXorg() {
     await xrandr(display, "--addmode", "DUMMY1", "1280x800");
     await xrandr(display, "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary",
       "--output", "DUMMY1", "--mode", "1280x800", "--pos", "1920x0");
+    // The driver reports a second output connected only once it has a mode, and the server
+    // learns that only when someone probes the outputs again. GDK reads the unprobed state
+    // (--current), in which DUMMY1 would still be disconnected and GTK would see one monitor.
+    await waitFor("the second monitor connected", async () => {
+      await xrandr(display, "--query");
+      const { stdout } = await xrandr(display, "--current");
+      if (/^DUMMY1 connected 1280x800\+1920\+0/m.test(stdout)) return true;
+      throw new Error(stdout.split("\n").filter((line) => line.startsWith("DUMMY")).slice(0, 2).join("; "));
+    }, { timeout: 10000 });
     const compositor = spawn("xcompmgr", [], { stdio: "ignore", env: { ...process.env, DISPLAY: display } });
     children.push(compositor);
   } catch (error) {

@@ -1,7 +1,7 @@
 import { MessageSquare, Pencil, Trash2 } from "lucide-react";
 import type { Chat } from "../store/records";
 import { formatItemTime } from "./item-time";
-import type { SidebarActions } from "./Sidebar";
+import type { SidebarActions } from "./sidebar-actions";
 import { SidebarHeader } from "./SidebarHeader";
 import { SidebarItem } from "./SidebarItem";
 import type { TitleEditing } from "./use-title-editing";

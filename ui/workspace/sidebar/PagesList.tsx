@@ -2,7 +2,7 @@ import { ArrowLeft, Pencil, Pin, PinOff, Trash2 } from "lucide-react";
 import type { Chat, Page } from "../store/records";
 import { formatItemTime } from "./item-time";
 import { groupPagesByAge } from "./page-groups";
-import type { SidebarActions } from "./Sidebar";
+import type { SidebarActions } from "./sidebar-actions";
 import { SidebarHeader } from "./SidebarHeader";
 import { SidebarItem, type ItemButton } from "./SidebarItem";
 import type { TitleEditing } from "./use-title-editing";

@@ -1,24 +1,11 @@
 import { useState } from "react";
-import type { ChatStore } from "../store/chat-store";
 import type { Chat } from "../store/records";
 import { ChatsList } from "./ChatsList";
 import { PagesList } from "./PagesList";
+import type { SidebarActions } from "./sidebar-actions";
 import { SidebarToggleButton } from "./SidebarToggleButton";
 import { useTitleEditing } from "./use-title-editing";
 import "./Sidebar.css";
-
-export type SidebarActions = Pick<
-  ChatStore,
-  | "handleSelectChat"
-  | "handleNewChat"
-  | "handleDeleteChat"
-  | "handleRenameChat"
-  | "handleSelectPage"
-  | "handleNewPage"
-  | "handleDeletePage"
-  | "handleTogglePin"
-  | "handleRenamePage"
->;
 
 interface SidebarProps {
   chats: readonly Chat[];

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/shell.h"
-#include "shell/bridge/json.h"
+#include "core/bridge/json.h"
 
 namespace inkveil::bridge {
 

@@ -1,4 +1,4 @@
-#include "shell/bridge/url_policy.h"
+#include "core/bridge/url_policy.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/bridge/printable.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil::bridge {
 namespace {

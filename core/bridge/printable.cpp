@@ -1,4 +1,4 @@
-#include "shell/bridge/printable.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil::bridge {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/write_target.h"
+#include "core/write_target.h"
 
 namespace inkveil {
 namespace {

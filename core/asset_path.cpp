@@ -1,4 +1,4 @@
-#include "shell/asset_path.h"
+#include "core/asset_path.h"
 
 #include <array>
 #include <utility>

@@ -1,8 +1,7 @@
-#include "shell/bridge/dispatcher.h"
+#include "core/bridge/dispatcher.h"
 
-#include "shell/app_context.h"
-#include "shell/bridge/printable.h"
-#include "shell/windows.h"
+#include "core/window_labels.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil::bridge {
 

@@ -1,8 +1,8 @@
-#include "shell/bridge/builtin_commands.h"
+#include "core/bridge/builtin_commands.h"
 
-#include "shell/app_context.h"
-#include "shell/bridge/args.h"
-#include "shell/bridge/url_policy.h"
+#include "core/product.h"
+#include "core/bridge/args.h"
+#include "core/bridge/url_policy.h"
 
 namespace inkveil::bridge {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "files/write_target.h"
-#include "shell/atomic_file.h"
-#include "shell/bridge/printable.h"
+#include "core/write_target.h"
+#include "core/atomic_file.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil {
 

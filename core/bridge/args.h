@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/shell.h"
-#include "shell/bridge/json.h"
+#include "core/bridge/json.h"
 
 namespace inkveil::bridge {
 

@@ -1,11 +1,11 @@
-import { setActiveTool } from "../workspace/canvas/active-tool";
-import { focusCanvasSoon } from "../workspace/canvas/canvas-focus";
-import type { usePageExport } from "../workspace/export/use-page-export";
-import type { useAutoNumbering } from "../workspace/markers/use-auto-numbering";
-import type { ChatStore } from "../workspace/store/chat-store";
-import type { useOverlayFlags } from "../workspace/use-overlay-flags";
-import type { usePanels } from "../workspace/use-panels";
-import type { useTransparentMode } from "../workspace/use-transparent-mode";
+import { setActiveTool } from "./canvas/active-tool";
+import { focusCanvasSoon } from "./canvas/canvas-focus";
+import type { usePageExport } from "./export/use-page-export";
+import type { useAutoNumbering } from "./markers/use-auto-numbering";
+import type { ChatStore } from "./store/chat-store";
+import type { useOverlayFlags } from "./use-overlay-flags";
+import type { usePanels } from "./use-panels";
+import type { useTransparentMode } from "./use-transparent-mode";
 import {
   setCursorCircleHighlightColor,
   setCursorHighlightColor,
@@ -14,11 +14,11 @@ import {
   moveToNextMonitor,
   togglePassThrough,
   toggleWindowVisibility,
-} from "../workspace/window-actions";
-import { CommandPalette } from "./palette/CommandPalette";
-import type { PaletteActions } from "./palette/run-command";
-import { SettingsDialog } from "./settings/SettingsDialog";
-import { ShortcutsReference } from "./shortcuts/ShortcutsReference";
+} from "./window-actions";
+import { CommandPalette } from "../extras/palette/CommandPalette";
+import type { PaletteActions } from "../extras/palette/run-command";
+import { SettingsDialog } from "../extras/settings/SettingsDialog";
+import { ShortcutsReference } from "../extras/shortcuts/ShortcutsReference";
 
 interface WorkspaceOverlaysProps {
   overlays: ReturnType<typeof useOverlayFlags>;

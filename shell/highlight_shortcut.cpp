@@ -1,4 +1,4 @@
-#include "highlights/highlight_shortcut.h"
+#include "shell/highlight_shortcut.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "files/write_target.h"
+#include "core/write_target.h"
 
 #include <sys/stat.h>
 

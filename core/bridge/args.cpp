@@ -1,4 +1,4 @@
-#include "shell/bridge/args.h"
+#include "core/bridge/args.h"
 
 #include <cmath>
 #include <limits>

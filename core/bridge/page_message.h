@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/shell.h"
-#include "shell/bridge/call.h"
+#include "core/bridge/call.h"
 
 namespace inkveil::bridge {
 

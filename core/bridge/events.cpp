@@ -1,4 +1,4 @@
-#include "shell/bridge/events.h"
+#include "core/bridge/events.h"
 
 #include <set>
 

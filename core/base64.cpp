@@ -1,4 +1,4 @@
-#include "shell/base64.h"
+#include "core/base64.h"
 
 namespace inkveil {
 

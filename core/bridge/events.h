@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/shell.h"
-#include "shell/bridge/json.h"
+#include "core/bridge/json.h"
 
 namespace inkveil::bridge {
 

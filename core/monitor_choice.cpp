@@ -1,4 +1,4 @@
-#include "shell/monitor_choice.h"
+#include "core/monitor_choice.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/shell.h"
-#include "shell/bridge/dispatcher.h"
-#include "shell/bridge/events.h"
+#include "core/bridge/dispatcher.h"
+#include "core/bridge/events.h"
 
 namespace inkveil::bridge {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/bridge/call.h"
+#include "core/bridge/call.h"
 
 namespace inkveil::bridge {
 

@@ -1,8 +1,8 @@
-#include "shell/bridge/page_message.h"
+#include "core/bridge/page_message.h"
 
 #include <string>
 
-#include "shell/bridge/printable.h"
+#include "core/bridge/printable.h"
 
 namespace inkveil::bridge {
 
