@@ -15,6 +15,7 @@ describe("the bridge contract", () => {
       "copy_image_to_clipboard",
       "finish_export",
       "import_workspace",
+      "patch_page",
       "put_file",
       "save_export",
       "save_page",

@@ -62,6 +62,7 @@ export interface CommandArgs {
     activePageId: string;
   };
   save_page: { chatId: string; page: string };
+  patch_page: { chatId: string; page: string; order: readonly string[] };
   delete_chat: { id: string };
   delete_page: { id: string };
   put_file: { id: string; mimeType: string; dataURL: string; created: number };
@@ -167,6 +168,7 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   import_workspace: ["main"],
   save_chats: ["main"],
   save_page: ["main"],
+  patch_page: ["main"],
   delete_chat: ["main"],
   delete_page: ["main"],
   put_file: ["main"],
@@ -180,6 +182,7 @@ export const LARGE_COMMANDS: ReadonlySet<string> = new Set([
   "finish_export",
   "import_workspace",
   "save_page",
+  "patch_page",
   "put_file",
 ]);
 
