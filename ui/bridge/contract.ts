@@ -36,6 +36,9 @@ export interface CommandArgs {
   set_start_minimized: { enabled: boolean };
   get_start_at_login: Record<string, never>;
   set_start_at_login: { enabled: boolean };
+  get_shortcuts: Record<string, never>;
+  set_shortcut: { id: string; accelerator: string };
+  reset_shortcuts: { id?: string | null };
   start_timer: { seconds: number };
   pause_timer: Record<string, never>;
   reset_timer: Record<string, never>;
@@ -105,6 +108,9 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   ],
   get_start_at_login: ["main"],
   set_start_at_login: ["main"],
+  get_shortcuts: ["main"],
+  set_shortcut: ["main"],
+  reset_shortcuts: ["main"],
   start_timer: [
     "main",
     "cursor-highlight",
@@ -196,5 +202,6 @@ export interface EventPayloads {
   "show-tutorial": null;
   "pass-through-changed": { active: boolean };
   "export-page": { id: number; format: "png" | "svg" };
+  "shortcuts-changed": readonly unknown[];
 }
 export type EventName = keyof EventPayloads;

@@ -41,10 +41,8 @@ export function watchGlobalShortcuts(watcher: () => void): () => void {
   watchers.add(watcher);
   if (!started) {
     started = true;
-    void listen<unknown>("shortcuts-changed", (e) =>
-      acceptGlobalShortcuts(e.payload),
-    )
-      .then(() => invoke<unknown>("get_shortcuts"))
+    void listen("shortcuts-changed", (e) => acceptGlobalShortcuts(e.payload))
+      .then(() => invoke("get_shortcuts"))
       .then(acceptGlobalShortcuts)
       .catch(() => {
         // No shell (a plain browser) or not the overlay: the defaults stay.
