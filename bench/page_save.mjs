@@ -1,8 +1,10 @@
-// The page-side main-thread cost of saving a 5 MiB page while the user draws on it: a plain
-// JSON.stringify of the whole page (what a naive save costs) against the store's path (copy the
-// canvas's elements and write the page's text reusing every unchanged element, one stroke
-// changed), plus the synchronous part of handing the text to the bridge. Runs in the real app's
-// web view (JavaScriptCore) with INKVEIL_BIN, or in Debian's chromium with --browser.
+// The page-side main-thread cost of saving a 5 MiB page while the user draws on it, one stroke
+// changed since the last save: a plain JSON.stringify of the whole page (what a naive save costs);
+// the whole page's text built reusing every unchanged element and handed to the bridge as the
+// page's bridge does (envelope text plus the synchronous part of posting it), as saves were before
+// they sent changes only; and the path a stored page's save takes now: copy the canvas's
+// elements, find the changed ones, write their text and post a patch. Runs in the real app's web
+// view (JavaScriptCore) with INKVEIL_BIN, or in Debian's chromium with --browser (no posting).
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import ts from "../ui/node_modules/typescript/lib/typescript.js";
@@ -11,12 +13,15 @@ const TARGET_MS = 16;
 const MIB = 1024 * 1024;
 const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 
-// The serialiser module as plain script: types stripped, exports dropped.
-const source = readFileSync(new URL("../ui/workspace/store/page-serialiser.ts", import.meta.url), "utf8");
-const serialiser = ts
-  .transpileModule(source, { compilerOptions: { target: ts.ScriptTarget.ES2022, module: ts.ModuleKind.ESNext } })
-  .outputText.replace(/^import .*$/gm, "")
-  .replace(/^export /gm, "");
+// The page's store modules as plain script: types stripped, imports and exports dropped.
+const script = (file) =>
+  ts
+    .transpileModule(readFileSync(new URL(`../ui/workspace/store/${file}`, import.meta.url), "utf8"), {
+      compilerOptions: { target: ts.ScriptTarget.ES2022, module: ts.ModuleKind.ESNext },
+    })
+    .outputText.replace(/^import [^;]*;$/gms, "")
+    .replace(/^export /gm, "");
+const serialiser = script("page-serialiser.ts") + script("page-delta.ts");
 
 // Runs in the page: builds a 5 MiB page, warms the serialiser as a loaded page is, then times
 // each way of saving it with one stroke changed since the last save. Answers medians in ms.
@@ -38,7 +43,12 @@ const page = { id: "p", title: "Bench", timestamp: 1, isPinned: false, elements,
 const s = new PageSerialiser();
 s.warm(() => elements, (run) => run());
 while (s.capture(elements).length !== elements.length);
-const plain = [], store = [], send = [];
+const handler = window.webkit?.messageHandlers?.inkveil;
+// As the page's bridge sends a command: one JSON text.
+const post = (cmd, args) => handler.postMessage(JSON.stringify({ cmd, args }));
+if (handler) await post("save_page", { chatId: "bench", page: s.text(page) });
+let base = elementsBase(s.capture(elements));
+const plain = [], whole = [], patch = [];
 for (let r = 0; r < ${RUNS}; r++) {
   const last = elements[elements.length - 1];
   last.points.push([r, r]);
@@ -46,19 +56,25 @@ for (let r = 0; r < ${RUNS}; r++) {
   let t = performance.now();
   JSON.stringify(page);
   plain.push(performance.now() - t);
+
   t = performance.now();
-  const saved = { ...page, elements: s.capture(elements) };
-  const text = s.text(saved);
-  store.push(performance.now() - t);
-  if (window.webkit?.messageHandlers?.inkveil) {
-    t = performance.now();
-    const reply = window.webkit.messageHandlers.inkveil.postMessage({ cmd: "save_page", args: { chatId: "bench", page: text } });
-    send.push(performance.now() - t);
-    await reply;
-  }
+  const text = s.text({ ...page, elements: s.capture(elements) });
+  const sent = handler ? post("save_page", { chatId: "bench", page: text }) : null;
+  whole.push(performance.now() - t);
+  await sent;
+
+  t = performance.now();
+  const captured = s.capture(elements);
+  const next = elementsBase(captured);
+  const changed = changedElements(captured, base, next);
+  const delta = s.text({ ...page, elements: changed });
+  const patched = handler ? post("patch_page", { chatId: "bench", page: delta, order: next.order }) : null;
+  patch.push(performance.now() - t);
+  await patched;
+  base = next;
 }
-return { pageMiB: size / ${MIB}, elements: elements.length, plain: median(plain), store: median(store),
-  send: send.length ? median(send) : null };`;
+return { pageMiB: size / ${MIB}, elements: elements.length, plain: median(plain),
+  whole: median(whole), patch: median(patch) };`;
 
 async function inBrowser() {
   const { launchBrowser } = await import("../ui/e2e/support/browser.mjs");
@@ -88,7 +104,7 @@ const f = (ms) => (ms === null ? "-" : ms.toFixed(1) + " ms");
 console.log(
   `page save (${r.engine}, ${r.pageMiB.toFixed(1)} MiB page, ${r.elements} elements, one stroke changed, median of ${RUNS}):\n` +
     `  JSON.stringify of the whole page: ${f(r.plain)}\n` +
-    `  store path (copy + text, unchanged elements reused): ${f(r.store)} (target ${TARGET_MS} ms)\n` +
-    `  handing the text to the bridge (synchronous part): ${f(r.send)}`,
+    `  whole page: text from kept element texts + posting it: ${f(r.whole)}\n` +
+    `  changed elements only: copy + find changes + text + posting the patch: ${f(r.patch)} (target ${TARGET_MS} ms)`,
 );
-if (r.store > TARGET_MS) process.exitCode = 1;
+if (r.patch > TARGET_MS) process.exitCode = 1;

@@ -1,5 +1,6 @@
 // The workspace store seen from the page: a 5 MiB page saved into an empty workspace and into a
-// 50 MiB one (bridge round trip, database commit included), how long the app's main loop is held
+// 50 MiB one (bridge round trip, database commit included), then the same stored page patched with
+// its one changed stroke (as saves while drawing send it), how long the app's main loop is held
 // up meanwhile (target: 5 ms, not counting time waiting for a CPU; the wall clock beside it), the
 // ten saves that fill a 50 MiB workspace, start to a drawable canvas on a 50 MiB workspace against
 // an empty one, and the reading of one stored 5 MiB page when it is opened.
@@ -53,6 +54,25 @@ async function timedSave(app, pageVar) {
   return { ms, ...(await loop(app, true)) };
 }
 
+// One patch_page of the stored bench page, its last stroke grown by a point (as a save while
+// drawing sends it): round-trip ms and the loop's worst stretch meanwhile.
+async function timedPatch(app) {
+  await loop(app, true);
+  const ms = await app.eval(
+    "main",
+    `const page = window.__benchPageRecord;
+     const last = page.elements[page.elements.length - 1];
+     last.points.push([1, 1]);
+     last.version += 1;
+     const text = JSON.stringify({ ...page, elements: [last] });
+     const t0 = performance.now();
+     await window.webkit.messageHandlers.inkveil.postMessage(JSON.stringify({ cmd: "patch_page",
+       args: { chatId: "bench", page: text, order: page.elements.map((e) => e.id) } }));
+     return performance.now() - t0;`,
+  );
+  return { ms, ...(await loop(app, true)) };
+}
+
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 
 // From launching the app to a canvas that takes strokes, then one more load once the pages exist
@@ -93,7 +113,7 @@ const median = (values) =>
 const fmt = (values) => values.map((v) => v.toFixed(1)).join(" ");
 
 const app = await App.start();
-let empty, full, idle, importMs, dataHome;
+let empty, patched, full, idle, importMs, dataHome;
 try {
   await skipTour(app);
   dataHome = app.dataHome;
@@ -101,7 +121,8 @@ try {
   await app.eval("main", PAGE_MAKER);
   await app.eval(
     "main",
-    `window.__benchText = JSON.stringify(window.__benchPage("p-bench", ${5 * MIB})); return window.__benchText.length;`,
+    `window.__benchPageRecord = window.__benchPage("p-bench", ${5 * MIB});
+     window.__benchText = JSON.stringify(window.__benchPageRecord); return window.__benchText.length;`,
   );
 
   await loop(app, true);
@@ -111,6 +132,9 @@ try {
   empty = [];
   for (let run = 0; run < RUNS; run++)
     empty.push(await timedSave(app, "__benchText"));
+  // The page is stored now: later saves while drawing send the changed stroke only.
+  patched = [];
+  for (let run = 0; run < RUNS; run++) patched.push(await timedPatch(app));
 
   // Ten more 5 MiB pages make a 50 MiB workspace. The page has done its one-time import at
   // start, so they are saved one by one; the figure is the total of the ten saves.
@@ -144,6 +168,10 @@ console.log(
   `store_save_main_loop_worst_busy_ms ${worst.toFixed(1)} (empty: ${fmt(empty.map((r) => r.busy))}; ` +
     `50 MiB: ${fmt(full.map((r) => r.busy))}; wall clock: ${fmt([...empty, ...full].map((r) => r.wall))}; ` +
     `same time idle: ${idle.busy.toFixed(1)}; target ${TARGET_MS})`,
+);
+console.log(
+  `store_patch_5mib_one_stroke_ms ${median(patched.map((r) => r.ms)).toFixed(1)} (runs: ${fmt(patched.map((r) => r.ms))}); ` +
+    `main loop worst busy ${Math.max(...patched.map((r) => r.busy)).toFixed(1)} (runs: ${fmt(patched.map((r) => r.busy))}; target ${TARGET_MS})`,
 );
 console.log(`store_fill_50mib_ten_saves_ms ${importMs.toFixed(1)}`);
 let loads;

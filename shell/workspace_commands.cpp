@@ -196,6 +196,26 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
       },
       MessageSize::large);
 
+  // A page saved as its changed elements: the stored record keeps the others as they are, so a
+  // large page costs the page (and the bridge) only what the user changed.
+  dispatcher.add(
+      "patch_page", Access::main_only,
+      [&worker](const Call& call, const Reply& reply) {
+        const Args args(call.name, call.args);
+        auto chat_id = args.string("chatId");
+        if (!chat_id) return reject(worker, reply, chat_id.error());
+        auto page = args.string("page");
+        if (!page) return reject(worker, reply, page.error());
+        auto order = args.strings("order");
+        if (!order) return reject(worker, reply, order.error());
+        submit(worker, reply,
+               [chat_id = std::move(*chat_id), page = std::move(*page),
+                order = std::move(*order)](WorkspaceStore& store) {
+                 return null_or_error(store.patch_page(chat_id, page, order));
+               });
+      },
+      MessageSize::large);
+
   for (const char* name : {"delete_chat", "delete_page"}) {
     const bool chat = std::string_view(name) == "delete_chat";
     dispatcher.add(name, Access::main_only, [&worker, chat](const Call& call, const Reply& reply) {

@@ -10,6 +10,7 @@
 
 #include "core/write_target.h"
 #include "store/data_url.h"
+#include "store/element_patch.h"
 #include "store/schema.h"
 #include "store/store_file.h"
 
@@ -485,41 +486,70 @@ platform::Status WorkspaceStore::save_chats(const ChatList& list) {
   });
 }
 
+namespace {
+
+// Upserts the page row by the record's id: a new page goes last in its chat.
+SqlStatus write_page(Connection& db, const std::string& chat_id, const PageEntry& page,
+                     std::string_view record) {
+  if (auto done = ensure_chat(db, chat_id); !done) return done;
+  auto existing = db.prepare("SELECT chat_id FROM pages WHERE id = ?");
+  if (!existing) return std::unexpected(existing.error());
+  existing->bind(1, std::string_view(page.id));
+  auto row = existing->step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) {
+    const auto position = next_page_position(db, chat_id);
+    if (!position) return std::unexpected(position.error());
+    return insert_page(db, chat_id, *position, page, record, false);
+  }
+  const bool moved = existing->column_text(0) != chat_id;
+  std::int64_t position = 0;
+  if (moved) {
+    const auto next = next_page_position(db, chat_id);
+    if (!next) return std::unexpected(next.error());
+    position = *next;
+  }
+  auto update = db.prepare(
+      "UPDATE pages SET record = ?1, title = ?2, timestamp = ?3, is_pinned = ?4, chat_id = ?5, "
+      "position = CASE WHEN ?6 THEN ?7 ELSE position END WHERE id = ?8");
+  if (!update) return std::unexpected(update.error());
+  update->bind(1, record).bind(2, std::string_view(page.title));
+  bind_number(*update, 3, page.timestamp);
+  return update->bind(4, std::int64_t{page.is_pinned})
+      .bind(5, std::string_view(chat_id))
+      .bind(6, std::int64_t{moved})
+      .bind(7, position)
+      .bind(8, std::string_view(page.id))
+      .run();
+}
+
+}  // namespace
+
 platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std::string& record) {
   if (chat_id.empty()) return failed("the page has no chat");
   const auto page = check_page_text(record);
   if (!page) return std::unexpected(page.error());
+  return write([&](Connection& db) { return write_page(db, chat_id, *page, record); });
+}
+
+platform::Status WorkspaceStore::patch_page(const std::string& chat_id, const std::string& changed,
+                                            const std::vector<std::string>& order) {
+  if (chat_id.empty()) return failed("the page has no chat");
+  const auto page = check_page_text(changed);
+  if (!page) return std::unexpected(page.error());
   return write([&](Connection& db) -> SqlStatus {
-    if (auto done = ensure_chat(db, chat_id); !done) return done;
-    auto existing = db.prepare("SELECT chat_id FROM pages WHERE id = ?");
-    if (!existing) return std::unexpected(existing.error());
-    existing->bind(1, std::string_view(page->id));
-    auto row = existing->step();
+    auto stored = db.prepare("SELECT record FROM pages WHERE id = ?");
+    if (!stored) return std::unexpected(stored.error());
+    stored->bind(1, std::string_view(page->id));
+    auto row = stored->step();
     if (!row) return std::unexpected(row.error());
-    if (!*row) {
-      const auto position = next_page_position(db, chat_id);
-      if (!position) return std::unexpected(position.error());
-      return insert_page(db, chat_id, *position, *page, record, false);
-    }
-    const bool moved = existing->column_text(0) != chat_id;
-    std::int64_t position = 0;
-    if (moved) {
-      const auto next = next_page_position(db, chat_id);
-      if (!next) return std::unexpected(next.error());
-      position = *next;
-    }
-    auto update = db.prepare(
-        "UPDATE pages SET record = ?1, title = ?2, timestamp = ?3, is_pinned = ?4, chat_id = ?5, "
-        "position = CASE WHEN ?6 THEN ?7 ELSE position END WHERE id = ?8");
-    if (!update) return std::unexpected(update.error());
-    update->bind(1, std::string_view(record)).bind(2, std::string_view(page->title));
-    bind_number(*update, 3, page->timestamp);
-    return update->bind(4, std::int64_t{page->is_pinned})
-        .bind(5, std::string_view(chat_id))
-        .bind(6, std::int64_t{moved})
-        .bind(7, position)
-        .bind(8, std::string_view(page->id))
-        .run();
+    // Refusals of the change itself keep the connection (a constraint, not a broken database).
+    if (!*row)
+      return std::unexpected(SqlError{SQLITE_CONSTRAINT, "there is no stored page " + page->id});
+    auto record = apply_element_change(stored->column_text(0), changed, order);
+    if (!record) return std::unexpected(SqlError{SQLITE_CONSTRAINT, record.error()});
+    stored->reset();
+    return write_page(db, chat_id, *page, *record);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "store/element_patch.h"
 #include "store/sqlite.h"
 #include "store/workspace_records.h"
 
@@ -36,6 +37,11 @@ class WorkspaceStore {
   platform::Status save_chats(const ChatList& list);
   // record is the page's JSON text, stored as given once it checks out.
   platform::Status save_page(const std::string& chat_id, const std::string& record);
+  // changed is the page's record holding only its added and changed elements, order all its
+  // element ids: the record is stored with its other elements as they were stored. Fails,
+  // changing nothing, when there is no stored record or it lacks one of the elements.
+  platform::Status patch_page(const std::string& chat_id, const std::string& changed,
+                              const std::vector<std::string>& order);
   platform::Status delete_chat(const std::string& id);
   platform::Status delete_page(const std::string& id);
   platform::Status put_file(const ImageFile& file);

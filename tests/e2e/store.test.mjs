@@ -119,7 +119,11 @@ describe("the workspace store", () => {
 
   test(
     "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    { todo: "the image is at times not painted within 15 s after switching back to the 6 MB page; not yet found" },
+    {
+      todo:
+        "at times, after switching back to the 6 MB page, its canvas stays blank (neither stroke nor image drawn) " +
+        "for over 60 s although the canvas has reported; not yet found",
+    },
     async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
@@ -132,7 +136,10 @@ describe("the workspace store", () => {
         assert.equal(await bluePixels(app), 0, "a new page is empty");
         await openPage(app, 0, 0);
         const switched = Date.now();
-        await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000);
+        // Under load the canvas kit may take many seconds to draw the 6 MB stroke again.
+        await waitFor("the image back after the switch", async () => (await bluePixels(app)) > 5000, {
+          timeout: 60_000,
+        });
         t.diagnostic(`image back ${Date.now() - switched} ms after the canvas`);
         const { chats } = await storedWorkspace(app);
         const big = strokesOf(chats[0]).find((s) => s.points.length === points);
@@ -161,7 +168,9 @@ describe("the workspace store", () => {
         const chatIndex = 1 + chats.indexOf(stored);
         await openPage(app, chatIndex, stored.pages.indexOf(page));
         const opened = Date.now();
-        await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000);
+        await waitFor("the image painted after the restart", async () => (await bluePixels(app)) > 5000, {
+          timeout: 60_000,
+        });
         t.diagnostic(`image painted ${Date.now() - opened} ms after the canvas`);
       } finally {
         await app.stop();

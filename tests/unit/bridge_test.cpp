@@ -243,7 +243,7 @@ TEST_F(Bridge, ErrorsQuoteReceivedTextWithHiddenCharactersEscaped) {
 }
 
 TEST_F(Bridge, OnlyCommandsCarryingDrawingsTakeLargeMessages) {
-  for (const char* large : {"import_workspace", "save_page", "put_file"}) {
+  for (const char* large : {"import_workspace", "save_page", "patch_page", "put_file"}) {
     EXPECT_EQ(app.message_size_limit(large), bridge::kLargeMessageBytes) << large;
   }
   for (const char* small : {"load_workspace", "save_chats", "get_files", "start_timer",

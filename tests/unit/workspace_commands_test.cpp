@@ -12,9 +12,9 @@ namespace {
 
 using bridge::json;
 
-constexpr const char* kStoreCommands[] = {"load_workspace", "import_workspace", "save_chats",
-                                          "save_page",      "delete_chat",      "delete_page",
-                                          "put_file",       "get_files",        "load_page"};
+constexpr const char* kStoreCommands[] = {
+    "load_workspace", "import_workspace", "save_chats", "save_page", "patch_page",
+    "delete_chat",    "delete_page",      "put_file",   "get_files", "load_page"};
 
 class WorkspaceCommandsTest : public ::testing::Test {
  protected:
@@ -159,6 +159,15 @@ TEST_F(WorkspaceCommandsTest, BadArgumentsAreRefusedBeforeAnythingIsStored) {
       {"save_page",
        {{"chatId", "c1"}, {"page", "{\"id\":\"p\"}"}},
        "the page has no elements list"},
+      {"patch_page",
+       {{"chatId", "c1"}, {"page", "{}"}},
+       "`order` for command `patch_page`: missing"},
+      {"patch_page",
+       {{"chatId", "c1"}, {"page", "{}"}, {"order", json::array({1})}},
+       "expected an array of strings"},
+      {"patch_page",
+       {{"chatId", "c1"}, {"page", page_record("p1", "").dump()}, {"order", json::array()}},
+       "there is no stored page p1"},
       {"delete_chat", {{"id", 4}}, "`id` for command `delete_chat`: expected a string"},
       {"delete_page", json::object(), "`id` for command `delete_page`: missing"},
       {"put_file",

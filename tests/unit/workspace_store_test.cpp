@@ -185,6 +185,37 @@ TEST_F(WorkspaceStoreTest, SavePageRejectsRecordsThatAreNotPages) {
   EXPECT_EQ(load()["chats"], Json::array());
 }
 
+TEST_F(WorkspaceStoreTest, APatchWritesChangedElementsIntoTheStoredPage) {
+  auto store = open();
+  ASSERT_STORED(
+      store.save_page("c1", page_record("p1", "Intro", {stroke("s1"), stroke("s2")}).dump()));
+  ASSERT_STORED(
+      store.save_chats(list_of({{"c1", "Talk", 1, {entry("p1", "Intro", true)}}}, "c1", "p1")));
+
+  Json moved = stroke("s2");
+  moved["x"] = 99;
+  Json change = page_record("p1", "Renamed", {moved, stroke("s3")});
+  change["isPinned"] = true;
+  ASSERT_STORED(store.patch_page("c1", change.dump(), {"s2", "s3"}));
+  Json expected = change;
+  expected["elements"] = {moved, stroke("s3")};
+  EXPECT_EQ(Json::parse(open().load_page("p1").value()), expected);
+  EXPECT_EQ(open().load().value()["chats"][0]["pages"][0]["title"], "Renamed");
+
+  // A change made against another version of the page, or a page never stored, changes nothing;
+  // the store goes on working.
+  const auto stale = store.patch_page("c1", page_record("p1", "Stale").dump(), {"s1"});
+  ASSERT_FALSE(stale);
+  EXPECT_NE(stale.error().find("element s1 is not stored"), std::string::npos) << stale.error();
+  const auto unknown = store.patch_page("c1", page_record("p9", "New").dump(), {});
+  ASSERT_FALSE(unknown);
+  EXPECT_NE(unknown.error().find("no stored page p9"), std::string::npos) << unknown.error();
+  EXPECT_FALSE(store.patch_page("c1", "{\"id\":\"p1\"}", {}));
+  EXPECT_EQ(Json::parse(open().load_page("p1").value()), expected);
+  EXPECT_FALSE(open().load_page("p9"));
+  ASSERT_STORED(store.save_page("c1", page_record("p9", "New").dump()));
+}
+
 TEST_F(WorkspaceStoreTest, FilesAreCheckedStoredOnceAndUnreferencedOnesGoAtTheNextStart) {
   auto store = open();
   struct Case {

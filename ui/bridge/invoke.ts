@@ -7,7 +7,12 @@ export const BRIDGE_UNAVAILABLE = "Native bridge unavailable";
 // before the shell could refuse it.
 const SMALL_MESSAGE_BYTES = 1024 * 1024;
 const LARGE_MESSAGE_BYTES = 64 * 1024 * 1024;
-const LARGE_COMMANDS = new Set(["import_workspace", "save_page", "put_file"]);
+const LARGE_COMMANDS = new Set([
+  "import_workspace",
+  "save_page",
+  "patch_page",
+  "put_file",
+]);
 
 function isTextAnswer(reply: unknown): reply is { text: string } {
   return (

@@ -17,6 +17,7 @@ const STORE = new Set([
   "import_workspace",
   "save_chats",
   "save_page",
+  "patch_page",
   "delete_chat",
   "delete_page",
   "put_file",

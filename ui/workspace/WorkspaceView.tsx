@@ -199,7 +199,11 @@ export function WorkspaceView() {
             aria-busy={state.canvas === null}
           >
             <Suspense fallback={<LoadingView />}>
-              <CanvasHost page={activePage} onCanvas={store.setCanvas} />
+              <CanvasHost
+                page={activePage}
+                files={store.filesInMemory(activePage)}
+                onCanvas={store.setCanvas}
+              />
             </Suspense>
           </div>
         ) : (

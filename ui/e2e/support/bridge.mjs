@@ -217,6 +217,21 @@ export async function installStandInBridge(page, options = {}) {
           place(a.chatId, page.id);
           return null;
         },
+        patch_page: (a) => {
+          const page = JSON.parse(a.page);
+          const stored = db.pages[page.id];
+          if (!stored) throw new Error(`there is no stored page ${page.id}`);
+          const byId = new Map(
+            [...stored.elements, ...page.elements].map((e) => [e.id, e]),
+          );
+          const elements = a.order.map((/** @type {string} */ id) => {
+            if (!byId.has(id)) throw new Error(`element ${id} is not stored`);
+            return byId.get(id);
+          });
+          db.pages[page.id] = { ...page, elements };
+          place(a.chatId, page.id);
+          return null;
+        },
         delete_chat: (a) => {
           const row = db.chats.find((/** @type {any} */ c) => c.id === a.id);
           for (const id of row?.pages ?? []) delete db.pages[id];

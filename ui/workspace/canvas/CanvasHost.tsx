@@ -24,6 +24,7 @@ import type {
   CanvasHandle,
   ExportBackground,
   ExportFormat,
+  ImageFile,
 } from "./canvas-handle";
 import { initialScene } from "./page-scene";
 import { droppedElementsNote, readableElements } from "./readable-elements";
@@ -117,6 +118,8 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
 
 interface CanvasHostProps {
   page: Page;
+  /** The page's image files at hand when it mounts; later ones come through addFiles. */
+  files: readonly ImageFile[];
   onCanvas: (canvas: CanvasHandle) => void;
 }
 
@@ -133,7 +136,7 @@ function sceneProblem(scene: ReturnType<typeof initialScene>): string | null {
 }
 
 /** The whiteboard for one page; a new page id mounts a new canvas. */
-export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
+export function CanvasHost({ page, files, onCanvas }: CanvasHostProps) {
   // Read once per mount by the kit; later changes to the page record are not reloaded.
   const loaded = useMemo(() => {
     const scene = initialScene(page);
@@ -143,8 +146,14 @@ export function CanvasHost({ page, onCanvas }: CanvasHostProps) {
         `Page ${page.id}: ${dropped} unreadable elements were left out.`,
       );
     }
+    // Images given with the scene are loaded before its first drawing; handed
+    // over after it, an image drawn as a placeholder meanwhile can stay one.
+    const initialFiles = Object.fromEntries(files.map((f) => [f.id, f]));
     return {
-      initialData: scene as unknown as ExcalidrawInitialDataState,
+      initialData: {
+        ...scene,
+        files: initialFiles,
+      } as unknown as ExcalidrawInitialDataState,
       dropped,
       problem: sceneProblem(scene),
     };

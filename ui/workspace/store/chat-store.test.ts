@@ -212,6 +212,49 @@ describe("saving", () => {
     expect(storedB(db).pages[1]).toEqual(page);
   });
 
+  it("sends a stored page's changed elements only, and the whole page when the store refuses them", async () => {
+    const el = (id: string, version = 1) => ({ id, version, versionNonce: 1 });
+    const { s, db } = await started([
+      storedChat("c", [storedPage("p", { elements: [el("a"), el("b")] })]),
+    ]);
+    s.handleSelectChat("c");
+    await settle();
+    const draw = async (elements: unknown[]) => {
+      db.calls.length = 0;
+      s.setCanvas(fakeCanvas(elements));
+      s.saveCurrentPage();
+      expect(await s.flush()).toBe(true);
+      const stored = db.chats().find((c) => c.id === "c")!.pages[0]!;
+      expect(stored.elements).toEqual(elements);
+      return db.calls.map(({ cmd, args }) => {
+        const { page, ...rest } = args as { page: string };
+        return { cmd, ...rest, elements: JSON.parse(page).elements };
+      });
+    };
+
+    expect(await draw([el("a"), el("b", 2), el("c")])).toEqual([
+      {
+        cmd: "patch_page",
+        chatId: "c",
+        order: ["a", "b", "c"],
+        elements: [el("b", 2), el("c")],
+      },
+    ]);
+    expect(await draw([el("c"), el("a")])).toEqual([
+      { cmd: "patch_page", chatId: "c", order: ["c", "a"], elements: [] },
+    ]);
+    // The stored record changed behind the page's back: the patch is refused
+    // and the page written whole; after that, patches again.
+    await db.backend.savePage("c", JSON.stringify(storedPage("p")));
+    expect((await draw([el("c"), el("a", 3)])).map((c) => c.cmd)).toEqual([
+      "patch_page",
+      "save_page",
+    ]);
+    expect(await draw([el("c"), el("a", 4)])).toMatchObject([
+      { cmd: "patch_page", elements: [el("a", 4)] },
+    ]);
+  });
+
   it("writes an unchanged page only while the store has no row for it", async () => {
     const { s, db } = await onPageB2(fakeCanvas());
     s.saveCurrentPage();
@@ -360,6 +403,34 @@ describe("image files", () => {
     s.saveCurrentPage();
     await s.flush();
     expect(db.commands()).not.toContain("put_file");
+  });
+
+  it("has a page's files at hand before its canvas mounts", async () => {
+    const stored = storedPage("p", { elements: [image("f1")] });
+    const { s, db } = await started([storedChat("c", [stored])], {
+      files: [file("f1")],
+    });
+    s.handleSelectChat("c");
+    // The drawing is read first; the page counts as read only with its files.
+    const shown = () => {
+      const page = findActivePage(s.getState())!;
+      return s.isPageRead(page.id) ? s.filesInMemory(page) : null;
+    };
+    expect(shown()).toBeNull();
+    await settle();
+    expect(shown()).toEqual([file("f1")]);
+    expect(db.commands().filter((c) => c !== "save_chats")).toEqual([
+      "load_page",
+      "get_files",
+    ]);
+
+    // A page drawn on in this run gets its pasted file back after a switch.
+    s.setCanvas(fakeCanvas([image("f2")], {}, { f2: file("f2") }));
+    s.handleNewPage();
+    s.handleSelectPage("p");
+    expect(s.filesInMemory(findActivePage(s.getState())!)).toEqual([
+      file("f2"),
+    ]);
   });
 
   it("hands a page its files from the store, without asking twice", async () => {

@@ -146,16 +146,25 @@ export class ChatStore {
     if (this.state.pageProblem !== null) return;
     this.reading = id;
     void this.backend.loadPage(id).then(
-      (value) => {
-        this.reading = null;
+      async (value) => {
         let record: Page;
         try {
           record = readStoredPage(value);
         } catch (error) {
+          this.reading = null;
           this.pageUnreadable(id, error);
           return;
         }
+        // The canvas mounts with the page's images: given later, an image
+        // drawn meanwhile as a placeholder may stay one.
+        if (
+          referencedFileIds(record.elements).some((f) => !this.files.has(f))
+        ) {
+          await this.filesFor(record);
+        }
+        this.reading = null;
         if (!this.unread.delete(id)) return;
+        this.writer.pageRead(record);
         // The list fields in memory may be newer than the stored ones.
         this.update({
           chats: this.state.chats.map((chat) => ({
@@ -290,6 +299,10 @@ export class ChatStore {
     this.writer.pageChanged(activePageId);
   };
 
+  /** The image files the page shows that are in memory now. */
+  filesInMemory = (page: Page): StoredFile[] =>
+    referencedFileIds(page.elements).flatMap((id) => this.files.get(id) ?? []);
+
   /** The image files the page shows, from memory or else from the store. */
   filesFor = async (page: Page): Promise<StoredFile[]> => {
     const ids = referencedFileIds(page.elements);
@@ -304,7 +317,7 @@ export class ChatStore {
         console.error("Failed to load images:", error);
       }
     }
-    return ids.flatMap((id) => this.files.get(id) ?? []);
+    return this.filesInMemory(page);
   };
 
   // Image files go to the store once, before the page that shows them.

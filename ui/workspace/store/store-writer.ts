@@ -1,3 +1,4 @@
+import { changedElements, elementsBase, type ElementsBase } from "./page-delta";
 import type { Chat, Page } from "./records";
 import type { StoredChats } from "./stored-chats";
 import {
@@ -48,6 +49,8 @@ export class StoreWriter {
   private readonly storedFiles = new Set<string>();
   /** Pages the store has a row for. */
   private readonly knownPages = new Set<string>();
+  /** What the store holds of a page's elements, where known: its next save sends only changes. */
+  private readonly bases = new Map<string, ElementsBase>();
   private error: string | null = null;
   private tail: Promise<unknown> = Promise.resolve();
   private scheduled = false;
@@ -68,6 +71,11 @@ export class StoreWriter {
     for (const chat of chats) {
       for (const page of chat.pages) this.knownPages.add(page.id);
     }
+  }
+
+  /** A page's drawing as read from the store. */
+  pageRead(page: Page): void {
+    this.setBase(page.id, page.elements);
   }
 
   /** The one-time import of the page's own storage; written before anything else. */
@@ -176,6 +184,9 @@ export class StoreWriter {
     if (this.pendingImport) {
       await backend.importWorkspace(this.pendingImport);
       this.loaded(this.pendingImport.chats);
+      for (const chat of this.pendingImport.chats) {
+        for (const page of chat.pages) this.setBase(page.id, page.elements);
+      }
       this.pendingImport = null;
     }
     for (const [id, file] of [...this.pendingFiles]) {
@@ -199,7 +210,7 @@ export class StoreWriter {
       const found = findPage(this.host.state(), id);
       if (!found || this.host.isRead?.(id) === false) continue;
       try {
-        await backend.savePage(found.chat.id, this.host.pageText(found.page));
+        await this.writePage(found.chat.id, found.page);
       } catch (error) {
         this.dirtyPages.add(id);
         throw error;
@@ -216,9 +227,38 @@ export class StoreWriter {
     }
   }
 
+  // A page the store holds is sent as its changed elements; the store keeps
+  // the others as they are, so a save costs what changed, not the page. A
+  // refused change (the store's record is not the base) is sent whole.
+  private async writePage(chatId: string, page: Page): Promise<void> {
+    const base = this.bases.get(page.id);
+    const next = elementsBase(page.elements);
+    this.bases.delete(page.id);
+    if (base && next) {
+      const changed = changedElements(page.elements, base, next);
+      const text = this.host.pageText({ ...page, elements: changed });
+      try {
+        await this.backend.patchPage(chatId, text, next.order);
+        this.bases.set(page.id, next);
+        return;
+      } catch (error) {
+        console.warn(`Page ${page.id} is saved whole:`, reasonOf(error));
+      }
+    }
+    await this.backend.savePage(chatId, this.host.pageText(page));
+    if (next) this.bases.set(page.id, next);
+  }
+
+  private setBase(id: string, elements: readonly unknown[]): void {
+    const base = elementsBase(elements);
+    if (base) this.bases.set(id, base);
+    else this.bases.delete(id);
+  }
+
   private forgetPage(id: string): void {
     this.dirtyPages.delete(id);
     this.knownPages.delete(id);
+    this.bases.delete(id);
   }
 
   private setError(reason: string | null): void {

@@ -209,6 +209,22 @@ export function fakeStore(options: FakeStoreOptions = {}) {
         pages.set(page.id, page);
         placePage(chatId, page.id);
       }),
+    patchPage: (chatId: string, text: string, order: string[]) =>
+      call("patch_page", { chatId, page: text, order }, () => {
+        const page = JSON.parse(text) as Page;
+        const stored = pages.get(page.id);
+        if (!stored) throw new Error(`there is no stored page ${page.id}`);
+        const byId = new Map<string, unknown>();
+        for (const e of [...stored.elements, ...page.elements]) {
+          byId.set((e as { id: string }).id, e);
+        }
+        const elements = order.map((id) => {
+          if (!byId.has(id)) throw new Error(`element ${id} is not stored`);
+          return byId.get(id);
+        });
+        pages.set(page.id, { ...page, elements });
+        placePage(chatId, page.id);
+      }),
     deleteChat: (id: string) =>
       call("delete_chat", { id }, () => {
         for (const page of pagesOf.get(id) ?? []) pages.delete(page);

@@ -50,6 +50,13 @@ export interface WorkspaceBackend {
   saveChats(metadata: WorkspaceMetadata): Promise<void>;
   /** `page` is the page record's JSON text. */
   savePage(chatId: string, page: string): Promise<void>;
+  /**
+   * Writes a stored page's changed elements: `page` is its record's JSON text
+   * holding only the added and changed elements, `order` all its element ids
+   * in order (the others are taken from the stored record). Rejects, changing
+   * nothing, when the stored record lacks one of them.
+   */
+  patchPage(chatId: string, page: string, order: string[]): Promise<void>;
   deleteChat(id: string): Promise<void>;
   deletePage(id: string): Promise<void>;
   putFile(file: StoredFile): Promise<void>;
@@ -88,6 +95,9 @@ export const nativeBackend: WorkspaceBackend = {
   },
   savePage: async (chatId, page) => {
     await invoke("save_page", { chatId, page });
+  },
+  patchPage: async (chatId, page, order) => {
+    await invoke("patch_page", { chatId, page, order });
   },
   deleteChat: async (id) => {
     await invoke("delete_chat", { id });
