@@ -1,9 +1,9 @@
 #include "shell/page_exports.h"
 
-#include "shell/app_context.h"
 #include "core/atomic_file.h"
 #include "core/base64.h"
 #include "core/bridge/args.h"
+#include "shell/app_context.h"
 #include "shell/command_line.h"
 #include "shell/export_commands.h"
 
@@ -63,6 +63,8 @@ void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& expor
         if (!id) return std::unexpected(id.error());
         const auto failure = args.optional_string("error");
         if (!failure) return std::unexpected(failure.error());
+        const auto data = args.optional_string("data");
+        if (!data) return std::unexpected(data.error());
         const auto file = exports.take(*id);
         if (!file) return platform::fail("no export is waiting with id " + std::to_string(*id));
         const auto report = [&](const std::string& why) {
@@ -70,9 +72,9 @@ void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& expor
           return platform::fail(why);
         };
         if (*failure) return report(**failure);
-        const auto data = args.string("data");
-        if (!data) return report(data.error());
-        const auto bytes = file_bytes(*export_format_of(file->string()), *data);
+        if (!*data)
+          return report("invalid args `data` for command `finish_export`: missing required key");
+        const auto bytes = file_bytes(*export_format_of(file->string()), **data);
         if (!bytes) return report(bytes.error());
         if (auto written = write_file_atomically(*file, *bytes); !written) {
           return report(written.error());

@@ -1,7 +1,7 @@
 #include "core/bridge/dispatcher.h"
 
-#include "core/window_labels.h"
 #include "core/bridge/printable.h"
+#include "core/window_labels.h"
 
 namespace inkveil::bridge {
 
@@ -45,6 +45,13 @@ void Dispatcher::dispatch(const Call& call, const Reply& reply) const {
 }
 
 bool Dispatcher::has(std::string_view name) const { return commands_.contains(name); }
+
+std::vector<Dispatcher::Registered> Dispatcher::registered() const {
+  std::vector<Registered> list;
+  list.reserve(commands_.size());
+  for (const auto& [name, entry] : commands_) list.push_back({name, entry.access, entry.size});
+  return list;
+}
 
 std::size_t Dispatcher::size_limit(std::string_view name) const {
   const auto it = commands_.find(name);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/call.h"
 
@@ -37,6 +38,14 @@ class Dispatcher {
   void dispatch(const Call& call, const Reply& reply) const;
 
   [[nodiscard]] bool has(std::string_view name) const;
+
+  struct Registered {
+    std::string name;
+    Access access;
+    MessageSize size;
+  };
+  // Every command, by name: what the page's contract table is checked against.
+  [[nodiscard]] std::vector<Registered> registered() const;
 
   // The most bytes of message text the command takes; an unknown name gets the small limit.
   [[nodiscard]] std::size_t size_limit(std::string_view name) const;

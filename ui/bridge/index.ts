@@ -1,4 +1,11 @@
-export { invoke, BRIDGE_UNAVAILABLE } from "./invoke";
+export { invoke, BRIDGE_UNAVAILABLE, type InvokeCall } from "./invoke";
+export {
+  WINDOW_LABELS,
+  type CommandArgs,
+  type CommandName,
+  type EventName,
+  type EventPayloads,
+} from "./contract";
 export { listen, type BridgeEvent } from "./listen";
 export { currentWindowLabel } from "./window-label";
 export {

@@ -8,20 +8,22 @@ afterEach(removeFakeShell);
 describe("invoke", () => {
   it("posts {cmd, args} and resolves with the native answer", async () => {
     const post = installFakeShell(() => ({ ok: true, n: 3 }));
-    await expect(invoke("tray:status", { verbose: true })).resolves.toEqual({
+    await expect(
+      invoke("set_start_minimized", { enabled: true }),
+    ).resolves.toEqual({
       ok: true,
       n: 3,
     });
     expect(post).toHaveBeenCalledWith({
-      cmd: "tray:status",
-      args: { verbose: true },
+      cmd: "set_start_minimized",
+      args: { enabled: true },
     });
   });
 
   it("sends an empty args object when none are given", async () => {
     const post = installFakeShell();
-    await invoke("shell:ping");
-    expect(post).toHaveBeenCalledWith({ cmd: "shell:ping", args: {} });
+    await invoke("pause_timer");
+    expect(post).toHaveBeenCalledWith({ cmd: "pause_timer", args: {} });
   });
 
   it.each([
@@ -31,7 +33,7 @@ describe("invoke", () => {
     "rejects with the native text when the shell rejects with %s",
     async (_, reason) => {
       installFakeShell(() => Promise.reject(reason));
-      const error = await invoke("shell:x").catch((e: unknown) => e);
+      const error = await invoke("pause_timer").catch((e: unknown) => e);
       expect(error).toBeInstanceOf(Error);
       expect((error as Error).message).toBe("invalid args: missing key 'x'");
     },
@@ -49,8 +51,8 @@ describe("invoke", () => {
         },
       },
     };
-    const status = await invoke<object>("get_timer_status", { z: 1, a: [2] });
-    expect(sent).toEqual(['{"cmd":"get_timer_status","args":{"z":1,"a":[2]}}']);
+    const status = await invoke<object>("get_files", { ids: ["b", "a"] });
+    expect(sent).toEqual(['{"cmd":"get_files","args":{"ids":["b","a"]}}']);
     expect(Object.keys(status)).toEqual([
       "running",
       "paused",
@@ -64,7 +66,7 @@ describe("invoke", () => {
     await expect(invoke("shell:event.listen", { event: mib })).rejects.toThrow(
       /^bridge message too large: \d+ bytes for command shell:event\.listen \(at most 1048576\)$/,
     );
-    await invoke("save_page", { page: mib });
+    await invoke("save_page", { chatId: "c", page: mib });
     expect(post).toHaveBeenCalledTimes(1);
     expect(post.mock.calls[0]?.[0].cmd).toBe("save_page");
   });
@@ -90,8 +92,8 @@ describe("invoke", () => {
   });
 
   it("rejects clearly outside the app", async () => {
-    await expect(invoke("shell:x")).rejects.toThrow(BRIDGE_UNAVAILABLE);
+    await expect(invoke("pause_timer")).rejects.toThrow(BRIDGE_UNAVAILABLE);
     window.webkit = { messageHandlers: {} };
-    await expect(invoke("shell:x")).rejects.toThrow(BRIDGE_UNAVAILABLE);
+    await expect(invoke("pause_timer")).rejects.toThrow(BRIDGE_UNAVAILABLE);
   });
 });

@@ -1,4 +1,9 @@
 import type {} from "./globals";
+import {
+  LARGE_COMMANDS,
+  type CommandArgs,
+  type CommandName,
+} from "./contract";
 
 export const BRIDGE_UNAVAILABLE = "Native bridge unavailable";
 
@@ -7,12 +12,17 @@ export const BRIDGE_UNAVAILABLE = "Native bridge unavailable";
 // before the shell could refuse it.
 const SMALL_MESSAGE_BYTES = 1024 * 1024;
 const LARGE_MESSAGE_BYTES = 64 * 1024 * 1024;
-const LARGE_COMMANDS = new Set([
-  "import_workspace",
-  "save_page",
-  "patch_page",
-  "put_file",
-]);
+
+/**
+ * A command with the arguments the table gives it: a misspelt command, a
+ * missing key, an unknown key or a wrong type fails the type check. A command
+ * without keys may leave the arguments out.
+ */
+export type InvokeCall = {
+  [C in CommandName]: Record<string, never> extends CommandArgs[C]
+    ? [cmd: C, args?: CommandArgs[C]]
+    : [cmd: C, args: CommandArgs[C]];
+}[CommandName];
 
 function isTextAnswer(reply: unknown): reply is { text: string } {
   return (
@@ -33,9 +43,8 @@ function toError(reason: unknown): Error {
  * keeps an object's key order nor stops at a hostile nesting depth. cmd comes
  * first, so the shell can choose the size limit before it parses anything.
  */
-export async function invoke<T>(
-  cmd: string,
-  args: Record<string, unknown> = {},
+export async function invoke<T = unknown>(
+  ...[cmd, args = {}]: InvokeCall
 ): Promise<T> {
   const handler = window.webkit?.messageHandlers?.inkveil;
   if (!handler) throw new Error(BRIDGE_UNAVAILABLE);

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { EventName } from "./contract";
 import type { InkveilMessage } from "./globals";
 import { listen } from "./listen";
 import { installFakeShell, removeFakeShell, shellEmit } from "./test-support";
@@ -21,19 +22,19 @@ describe("listen", () => {
   it("subscribes through the shell and dispatches only matching events", async () => {
     const ticks = vi.fn();
     const alerts = vi.fn();
-    const stopTicks = await listen<number>("countdown-tick", ticks);
-    const stopAlerts = await listen("finish-alert", alerts);
+    const stopTicks = await listen("timer-tick", ticks);
+    const stopAlerts = await listen("timer-done", alerts);
 
     expect(calls()).toEqual([
-      { cmd: "shell:event.listen", args: { event: "countdown-tick" } },
-      { cmd: "shell:event.listen", args: { event: "finish-alert" } },
+      { cmd: "shell:event.listen", args: { event: "timer-tick" } },
+      { cmd: "shell:event.listen", args: { event: "timer-done" } },
     ]);
 
-    shellEmit("countdown-tick", 42);
+    shellEmit("timer-tick", 42);
     shellEmit("unrelated", 1);
 
     expect(ticks).toHaveBeenCalledExactlyOnceWith({
-      event: "countdown-tick",
+      event: "timer-tick",
       id: 100,
       payload: 42,
     });
@@ -45,35 +46,38 @@ describe("listen", () => {
   it("unlisten stops delivery, tells the shell once, and leaves other subscribers alone", async () => {
     const first = vi.fn();
     const second = vi.fn();
-    const stopFirst = await listen("mode", first);
-    const stopSecond = await listen("mode", second);
+    const stopFirst = await listen("pass-through-changed", first);
+    const stopSecond = await listen("pass-through-changed", second);
 
     stopFirst();
     stopFirst();
-    shellEmit("mode", "draw");
+    shellEmit("pass-through-changed", "draw");
 
     expect(first).not.toHaveBeenCalled();
     expect(second).toHaveBeenCalledExactlyOnceWith({
-      event: "mode",
+      event: "pass-through-changed",
       id: 101,
       payload: "draw",
     });
     const unlistens = calls().filter((m) => m.cmd === "shell:event.unlisten");
     expect(unlistens).toEqual([
-      { cmd: "shell:event.unlisten", args: { event: "mode", id: 100 } },
+      {
+        cmd: "shell:event.unlisten",
+        args: { event: "pass-through-changed", id: 100 },
+      },
     ]);
     stopSecond();
   });
 
   it("a handler may unlisten during dispatch without skipping the others", async () => {
     const seen: string[] = [];
-    const stopA: () => void = await listen("e", () => {
+    const stopA: () => void = await listen("show-settings", () => {
       seen.push("a");
       stopA();
     });
-    const stopB = await listen("e", () => seen.push("b"));
-    shellEmit("e", null);
-    shellEmit("e", null);
+    const stopB = await listen("show-settings", () => seen.push("b"));
+    shellEmit("show-settings", null);
+    shellEmit("show-settings", null);
     expect(seen).toEqual(["a", "b", "b"]);
     stopB();
   });
@@ -85,10 +89,10 @@ describe("listen", () => {
       return null;
     });
     const handler = vi.fn();
-    await expect(listen("mode", handler)).rejects.toThrow(
+    await expect(listen("pass-through-changed", handler)).rejects.toThrow(
       "event name is empty",
     );
-    shellEmit("mode", "x");
+    shellEmit("pass-through-changed", "x");
     expect(handler).not.toHaveBeenCalled();
   });
 
@@ -97,11 +101,11 @@ describe("listen", () => {
     vi.stubGlobal("queueMicrotask", (task: () => void) => deferred.push(task));
     try {
       const good = vi.fn();
-      const stopBad = await listen("e", () => {
+      const stopBad = await listen("show-settings", () => {
         throw new Error("boom");
       });
-      const stopGood = await listen("e", good);
-      shellEmit("e", 1);
+      const stopGood = await listen("show-settings", good);
+      shellEmit("show-settings", 1);
       expect(good).toHaveBeenCalledOnce();
       // The error is rethrown later so it still reaches the page's error reporting.
       expect(deferred).toHaveLength(1);
@@ -122,7 +126,7 @@ describe("listen", () => {
       nested: [{ unicode: "Ünïcødé 🎯", empty: "" }],
     };
     const handler = vi.fn();
-    const stop = await listen("weird\"name'\u2028", handler);
+    const stop = await listen("weird\"name'\u2028" as EventName, handler);
     shellEmit("weird\"name'\u2028", payload);
     expect(handler.mock.calls[0]?.[0].payload).toEqual(payload);
     expect(handler.mock.calls[0]?.[0].event).toBe("weird\"name'\u2028");

@@ -1,3 +1,4 @@
+import type { EventName, EventPayloads } from "./contract";
 import { invoke } from "./invoke";
 
 export interface BridgeEvent<T> {
@@ -33,9 +34,9 @@ window.__inkveilEmit = emit;
  * Subscribes to a shell event. Resolves once the shell has registered the
  * subscription; the returned function ends it (idempotent).
  */
-export async function listen<T>(
-  event: string,
-  handler: (e: BridgeEvent<T>) => void,
+export async function listen<E extends EventName>(
+  event: E,
+  handler: (e: BridgeEvent<EventPayloads[E]>) => void,
 ): Promise<() => void> {
   const id = await invoke<number>("shell:event.listen", { event });
   let handlers = subscriptions.get(event);

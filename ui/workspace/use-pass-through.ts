@@ -35,7 +35,7 @@ export function usePassThrough({
   useEffect(() => {
     let live = true;
     let stop: (() => void) | undefined;
-    listen<{ active?: unknown }>("pass-through-changed", (event) =>
+    listen("pass-through-changed", (event) =>
       changed(event.payload?.active === true),
     ).then(
       (unlisten) => (live ? (stop = unlisten) : unlisten()),

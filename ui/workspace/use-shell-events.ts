@@ -18,7 +18,11 @@ export function useShellEvents(handlers: ShellEventHandlers): void {
   useEffect(() => {
     let active = true;
     const stops: (() => void)[] = [];
-    for (const event of ["show-shortcuts", "show-tutorial", "show-settings"]) {
+    for (const event of [
+      "show-shortcuts",
+      "show-tutorial",
+      "show-settings",
+    ] as const) {
       listen(event, () => dispatch(event)).then(
         (stop) => (active ? stops.push(stop) : stop()),
         (error: unknown) =>

@@ -1,14 +1,10 @@
 // Commands the workspace sends to the native shell. Each failure is logged
 // with its fixed text; nothing on the page is rolled back.
-import { invoke } from "../bridge";
+import { invoke, type InvokeCall } from "../bridge";
 
-async function run(
-  command: string,
-  args: Record<string, unknown>,
-  failure: string,
-): Promise<void> {
+async function run(call: InvokeCall, failure: string): Promise<void> {
   try {
-    await invoke(command, args);
+    await invoke(...call);
   } catch (error) {
     console.error(failure, error);
   }
@@ -18,25 +14,26 @@ const BLACK = { r: 0, g: 0, b: 0 };
 
 /** The drawing stays; clicks and keys go to the desktop until the same again. */
 export function togglePassThrough(): Promise<void> {
-  return run("toggle_pass_through", {}, "Failed to toggle pass-through:");
+  return run(["toggle_pass_through", {}], "Failed to toggle pass-through:");
 }
 
 export function moveToNextMonitor(): Promise<void> {
-  return run("move_to_next_monitor", {}, "Failed to move to the next monitor:");
+  return run(
+    ["move_to_next_monitor", {}],
+    "Failed to move to the next monitor:",
+  );
 }
 
 export function toggleWindowVisibility(): Promise<void> {
   return run(
-    "toggle_window_visibility",
-    {},
+    ["toggle_window_visibility", {}],
     "Failed to toggle window visibility:",
   );
 }
 
 export function setInitialOpacity(): Promise<void> {
   return run(
-    "set_window_opacity",
-    { opacity: 0, ...BLACK },
+    ["set_window_opacity", { opacity: 0, ...BLACK }],
     "Failed to set initial opacity:",
   );
 }
@@ -45,45 +42,39 @@ export function setInitialOpacity(): Promise<void> {
 export function applyTransparentMode(on: boolean): Promise<void> {
   return on
     ? run(
-        "set_window_opacity",
-        { opacity: 0.8, ...BLACK },
+        ["set_window_opacity", { opacity: 0.8, ...BLACK }],
         "Failed to set transparent mode:",
       )
     : run(
-        "set_window_opacity",
-        { opacity: 0, ...BLACK },
+        ["set_window_opacity", { opacity: 0, ...BLACK }],
         "Failed to disable transparent mode:",
       );
 }
 
 export function toggleCursorHighlight(): Promise<void> {
   return run(
-    "toggle_cursor_highlight",
-    {},
+    ["toggle_cursor_highlight", {}],
     "Failed to toggle cursor highlight:",
   );
 }
 
 export function setCursorHighlightColor(color: string): Promise<void> {
   return run(
-    "set_cursor_highlight_color",
-    { color },
+    ["set_cursor_highlight_color", { color }],
     "Failed to set cursor highlight color:",
   );
 }
 
 export function toggleCursorCircleHighlight(): Promise<void> {
   return run(
-    "toggle_cursor_circle_highlight",
-    {},
+    ["toggle_cursor_circle_highlight", {}],
     "Failed to toggle cursor circle highlight:",
   );
 }
 
 export function setCursorCircleHighlightColor(color: string): Promise<void> {
   return run(
-    "set_cursor_circle_highlight_color",
-    { color },
+    ["set_cursor_circle_highlight_color", { color }],
     "Failed to set cursor circle highlight color:",
   );
 }

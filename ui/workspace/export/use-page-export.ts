@@ -61,10 +61,7 @@ export function usePageExport(store: ChatStore) {
   useEffect(() => {
     let active = true;
     let stop: (() => void) | null = null;
-    listen<{ id: number; format: ExportFormat }>(
-      "export-page",
-      (event) => void answerShell(event.payload),
-    ).then(
+    listen("export-page", (event) => void answerShell(event.payload)).then(
       (unlisten) => (active ? (stop = unlisten) : unlisten()),
       (error: unknown) =>
         console.error("Failed to listen for export-page:", error),
