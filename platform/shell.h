@@ -167,6 +167,9 @@ class Process {
   virtual Status kill() = 0;
 };
 
+// Where the desktop shows its notification bubbles by default.
+enum class NotificationCorner { unknown, top_right, top_centre, bottom_right };
+
 // What fired a global shortcut: a fresh key press, or the auto-repeat of a combination that is
 // still held down (X11 repeats the press and reports no release in between).
 enum class KeyEvent { press, repeat };
@@ -229,8 +232,8 @@ class Desktop {
 
   // A system notification. Never blocks and never reports failure.
   virtual void notify(const std::string& title, const std::string& body) = 0;
-  // The running notification server's own name (e.g. "dunst"); empty while unknown.
-  [[nodiscard]] virtual std::string notification_server() const = 0;
+  // Where the running notification service shows its bubbles; unknown while it cannot tell.
+  [[nodiscard]] virtual NotificationCorner notification_corner() const = 0;
 
   // The image on the system clipboard, read without blocking: answer runs once, on a later
   // main-loop turn, with the image, nullopt when the clipboard holds none, or an error (larger

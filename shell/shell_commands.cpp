@@ -1,11 +1,11 @@
 #include "shell/shell_commands.h"
 
-#include "shell/autostart.h"
 #include "core/bridge/args.h"
+#include "core/settings.h"
+#include "shell/autostart.h"
 #include "shell/clipboard_commands.h"
 #include "shell/export_commands.h"
 #include "shell/overlay_window.h"
-#include "core/settings.h"
 
 namespace inkveil {
 
@@ -21,15 +21,11 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
   dispatcher.add_sync("set_window_opacity", Access::any_window,
                       [&desktop](const Call& call) -> platform::Result<json> {
                         const Args args(call.name, call.args);
-                        const auto opacity = args.number("opacity");
-                        if (!opacity) return std::unexpected(opacity.error());
-                        const auto r = args.byte("r");
-                        if (!r) return std::unexpected(r.error());
-                        const auto g = args.byte("g");
-                        if (!g) return std::unexpected(g.error());
-                        const auto b = args.byte("b");
-                        if (!b) return std::unexpected(b.error());
-                        return null_or_error(set_window_opacity(desktop, *opacity, *r, *g, *b));
+                        const auto values = bridge::all(args.number("opacity"), args.byte("r"),
+                                                        args.byte("g"), args.byte("b"));
+                        if (!values) return std::unexpected(values.error());
+                        const auto& [opacity, r, g, b] = *values;
+                        return null_or_error(set_window_opacity(desktop, opacity, r, g, b));
                       });
 
   dispatcher.add_sync("get_start_minimized", Access::any_window,

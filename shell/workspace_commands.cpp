@@ -44,16 +44,11 @@ platform::Result<PageEntry> page_entry(std::string_view command, const json& pag
                           std::string(command) + "`: expected an object");
   }
   const Args args(command, page, path);
-  PageEntry entry;
-  auto id = args.string("id");
-  if (!id) return std::unexpected(id.error());
-  auto title = args.string("title");
-  if (!title) return std::unexpected(title.error());
-  auto when = timestamp(args, page, "timestamp");
-  if (!when) return std::unexpected(when.error());
-  auto pinned = args.boolean("isPinned");
-  if (!pinned) return std::unexpected(pinned.error());
-  return PageEntry{std::move(*id), std::move(*title), std::move(*when), *pinned};
+  auto values = bridge::all(args.string("id"), args.string("title"),
+                            timestamp(args, page, "timestamp"), args.boolean("isPinned"));
+  if (!values) return std::unexpected(values.error());
+  auto& [id, title, when, pinned] = *values;
+  return PageEntry{std::move(id), std::move(title), std::move(when), pinned};
 }
 
 // The chats list of save_chats (page list fields only) or import_workspace (whole Page records,
@@ -72,17 +67,13 @@ platform::Result<ChatList> chat_list(std::string_view command, const json& argum
                             std::string(command) + "`: expected an object");
     }
     const Args fields(command, chat, path);
-    auto id = fields.string("id");
-    if (!id) return std::unexpected(id.error());
-    auto title = fields.string("title");
-    if (!title) return std::unexpected(title.error());
-    auto when = timestamp(fields, chat, "timestamp");
-    if (!when) return std::unexpected(when.error());
-    const auto pages = fields.array("pages");
-    if (!pages) return std::unexpected(pages.error());
-    ChatEntry entry{std::move(*id), std::move(*title), std::move(*when), {}};
-    for (std::size_t j = 0; j < (*pages)->size(); ++j) {
-      const json& page = (**pages)[j];
+    auto values = bridge::all(fields.string("id"), fields.string("title"),
+                              timestamp(fields, chat, "timestamp"), fields.array("pages"));
+    if (!values) return std::unexpected(values.error());
+    auto& [id, title, when, pages] = *values;
+    ChatEntry entry{std::move(id), std::move(title), std::move(when), {}};
+    for (std::size_t j = 0; j < pages->size(); ++j) {
+      const json& page = (*pages)[j];
       const std::string page_path = at(path, "pages", j);
       if (records != nullptr) {
         auto checked = store::check_page_record(page);
@@ -100,12 +91,9 @@ platform::Result<ChatList> chat_list(std::string_view command, const json& argum
     }
     list.chats.push_back(std::move(entry));
   }
-  auto active_chat = args.string("activeChatId");
-  if (!active_chat) return std::unexpected(active_chat.error());
-  auto active_page = args.string("activePageId");
-  if (!active_page) return std::unexpected(active_page.error());
-  list.active_chat_id = std::move(*active_chat);
-  list.active_page_id = std::move(*active_page);
+  auto active = bridge::all(args.string("activeChatId"), args.string("activePageId"));
+  if (!active) return std::unexpected(active.error());
+  std::tie(list.active_chat_id, list.active_page_id) = std::move(*active);
   return list;
 }
 

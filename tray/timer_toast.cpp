@@ -31,39 +31,12 @@ std::optional<ToastPosition> toast_position(const TrayContext& context,
   }
   if (const auto work_area = pointer_work_area(context.desktop)) {
     return toast_position_in_work_area(*work_area, toast.scale_factor(),
-                                       notification_corner(context.desktop.notification_server()));
+                                       context.desktop.notification_corner());
   }
   return std::nullopt;
 }
 
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return !std::ranges::search(text, part, {}, lower, lower).empty();
-}
-
 }  // namespace
-
-NotificationCorner notification_corner(std::string_view server_name) {
-  // The servers' own names and where they show by default.
-  constexpr std::pair<std::string_view, NotificationCorner> kServers[] = {
-      {"dunst", NotificationCorner::top_right},
-      {"xfce", NotificationCorner::top_right},  // "Xfce Notify Daemon"
-      {"notify-osd", NotificationCorner::top_right},
-      {"mako", NotificationCorner::top_right},
-      {"swaync", NotificationCorner::top_right},
-      {"swaynotificationcenter", NotificationCorner::top_right},
-      {"lxqt", NotificationCorner::top_right},
-      {"gnome-shell", NotificationCorner::top_centre},
-      {"plasma", NotificationCorner::bottom_right},
-  };
-  if (server_name.empty()) return NotificationCorner::unknown;
-  for (const auto& [name, corner] : kServers) {
-    if (contains_ignoring_case(server_name, name)) return corner;
-  }
-  return NotificationCorner::unknown;
-}
 
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon) {
   const int width = std::max(0, icon.width);

@@ -1,8 +1,6 @@
 // The toast window under the tray icon that announces the end of a countdown.
 #pragma once
 
-#include <string_view>
-
 #include "platform/shell.h"
 #include "tray/tray_states.h"
 
@@ -13,9 +11,7 @@ struct ToastPosition {
   friend bool operator==(const ToastPosition&, const ToastPosition&) = default;
 };
 
-// Where a notification server shows its bubbles, known from its name (GetServerInformation).
-enum class NotificationCorner { unknown, top_right, top_centre, bottom_right };
-NotificationCorner notification_corner(std::string_view server_name);
+using platform::NotificationCorner;
 
 // Centred 160 px left of the icon's centre, 12 px below it; negatives become 0.
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "platform/shell.h"
 #include "core/bridge/json.h"
+#include "platform/shell.h"
 
 namespace inkveil::bridge {
 
@@ -45,5 +46,17 @@ class Args {
   const json& args_;
   std::string path_;
 };
+
+// Several decoded keys as one result: the first rejection in argument order, or every value.
+//   const auto values = all(args.string("id"), args.boolean("isPinned"));
+//   if (!values) return std::unexpected(values.error());
+//   auto& [id, pinned] = *values;
+template <typename... Values>
+[[nodiscard]] platform::Result<std::tuple<Values...>> all(platform::Result<Values>... results) {
+  std::string error;
+  const bool ok = ((results ? true : (error = results.error(), false)) && ...);
+  if (!ok) return std::unexpected(std::move(error));
+  return std::tuple<Values...>(std::move(*results)...);
+}
 
 }  // namespace inkveil::bridge

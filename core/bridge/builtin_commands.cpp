@@ -1,8 +1,8 @@
 #include "core/bridge/builtin_commands.h"
 
-#include "core/product.h"
 #include "core/bridge/args.h"
 #include "core/bridge/url_policy.h"
+#include "core/product.h"
 
 namespace inkveil::bridge {
 namespace {
@@ -64,13 +64,12 @@ void add_builtin_commands(Dispatcher& dispatcher, platform::Desktop& desktop, Ev
   dispatcher.add_sync(kUnlisten, Access::main_and_toast,
                       [&events](const Call& call) -> platform::Result<json> {
                         const Args args(call.name, call.args);
-                        auto event = args.string("event");
-                        if (!event) return std::unexpected(event.error());
-                        auto id = args.integer("id");
-                        if (!id) return std::unexpected(id.error());
+                        const auto values = all(args.string("event"), args.integer("id"));
+                        if (!values) return std::unexpected(values.error());
+                        const auto& [event, id] = *values;
                         // Ending a subscription that is already gone is not an error.
-                        if (*id > 0) {
-                          events.unsubscribe(call.sender, *event, static_cast<std::uint64_t>(*id));
+                        if (id > 0) {
+                          events.unsubscribe(call.sender, event, static_cast<std::uint64_t>(id));
                         }
                         return json(nullptr);
                       });
@@ -79,19 +78,16 @@ void add_builtin_commands(Dispatcher& dispatcher, platform::Desktop& desktop, Ev
   dispatcher.add_sync(kOpen, Access::main_only,
                       [&desktop](const Call& call) -> platform::Result<json> {
                         const Args args(call.name, call.args);
-                        auto url = args.string("url");
-                        if (!url) return std::unexpected(url.error());
-                        auto with = args.optional_string("with");
-                        if (!with) return std::unexpected(with.error());
-                        if (with->has_value()) {
+                        const auto values = all(args.string("url"), args.optional_string("with"));
+                        if (!values) return std::unexpected(values.error());
+                        const auto& [url, with] = *values;
+                        if (with.has_value()) {
                           return platform::fail("opening with a named program is not allowed");
                         }
-                        if (auto allowed = check_openable_url(*url); !allowed) {
+                        if (auto allowed = check_openable_url(url); !allowed) {
                           return std::unexpected(allowed.error());
                         }
-                        auto opened = desktop.open_url(*url);
-                        if (!opened) return std::unexpected(opened.error());
-                        return json(nullptr);
+                        return null_or_error(desktop.open_url(url));
                       });
 }
 

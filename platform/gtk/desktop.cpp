@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/product.h"
+#include "core/window_labels.h"
 #include "platform/gtk/app_indicator_tray.h"
 #include "platform/gtk/child_process.h"
 #include "platform/gtk/clipboard_image.h"
@@ -11,11 +13,10 @@
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/monitors.h"
+#include "platform/gtk/notification_corner.h"
 #include "platform/gtk/save_chooser.h"
 #include "platform/gtk/web_features.h"
 #include "platform/gtk/web_rendering.h"
-#include "core/product.h"
-#include "core/window_labels.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -170,7 +171,9 @@ void GtkDesktop::notify(const std::string& title, const std::string& body) {
   notifier_.notify(title, body);
 }
 
-std::string GtkDesktop::notification_server() const { return notifier_.server_name(); }
+platform::NotificationCorner GtkDesktop::notification_corner() const {
+  return notification_corner_of(notifier_.server_name());
+}
 
 void GtkDesktop::read_clipboard_image(
     std::size_t max_bytes,

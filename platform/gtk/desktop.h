@@ -56,7 +56,7 @@ class GtkDesktop final : public platform::Desktop {
   platform::Status register_shortcut(const std::string& accelerator,
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
-  [[nodiscard]] std::string notification_server() const override;
+  [[nodiscard]] platform::NotificationCorner notification_corner() const override;
   void read_clipboard_image(
       std::size_t max_bytes,
       std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)

@@ -92,7 +92,7 @@ class FakeDesktop final : public platform::Desktop {
   platform::Status register_shortcut(const std::string& accelerator,
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
-  std::string notification_server() const override { return notification_server_name; }
+  platform::NotificationCorner notification_corner() const override { return notifications; }
   void read_clipboard_image(
       std::size_t max_bytes,
       std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
@@ -171,7 +171,7 @@ class FakeDesktop final : public platform::Desktop {
   std::vector<platform::Monitor> monitor_list;  // what monitors() says
   std::vector<std::string> shortcuts_;          // registered accelerators, in order
   std::vector<std::pair<std::string, std::string>> notifications_;
-  std::string notification_server_name;  // what notification_server() says
+  platform::NotificationCorner notifications{};  // what notification_corner() says
   // What the clipboard holds; read_clipboard_image answers at once with it (or its size error).
   platform::Result<std::optional<platform::ClipboardImage>> clipboard{std::nullopt};
   std::vector<std::uint8_t> clipboard_written;  // the last PNG put on the clipboard

@@ -1,11 +1,11 @@
 // The bridge as the pages see it: calls go through Application::handle with a sender label.
 #include <gtest/gtest.h>
 
-#include "shell/app_state.h"
-#include "shell/application.h"
 #include "core/bridge/builtin_commands.h"
 #include "core/bridge/printable.h"
 #include "core/bridge/url_policy.h"
+#include "shell/app_state.h"
+#include "shell/application.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 
@@ -57,6 +57,11 @@ TEST_F(Bridge, OpacityArgumentsAreDecodedStrictly) {
     ASSERT_FALSE(answer) << args;
     EXPECT_NE(answer.error().find("invalid args"), std::string::npos) << answer.error();
   }
+  // Of several bad keys, the first in argument order is named.
+  EXPECT_EQ(call("set_window_opacity", {{"opacity", "x"}, {"g", 0}}).error(),
+            "invalid args `opacity` for command `set_window_opacity`: expected a number");
+  EXPECT_EQ(call("set_window_opacity", {{"opacity", 1}, {"g", 0}}).error(),
+            "invalid args `r` for command `set_window_opacity`: missing required key");
   EXPECT_EQ(overlay.window_background_, (platform::Rgba{0, 0, 0, 204})) << "window unchanged";
   EXPECT_EQ(overlay.calls_.size(), 2u) << "no rejected call reached the window";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gtk/notification_corner.h"
 #include "tests/unit/app_fixture.h"
 #include "tray/countdown.h"
 #include "tray/timer_sound.h"
@@ -107,7 +108,9 @@ TEST(ToastPlacement, KeepsClearOfWhereTheNotificationServerShows) {
       {"", NotificationCorner::unknown},
       {"Some Other Daemon", NotificationCorner::unknown},
   };
-  for (const auto& [name, corner] : servers) EXPECT_EQ(notification_corner(name), corner) << name;
+  for (const auto& [name, corner] : servers) {
+    EXPECT_EQ(gtk::notification_corner_of(name), corner) << name;
+  }
 
   const platform::ScreenRect area{0, 27, 1920, 1053};
   EXPECT_EQ(toast_position_in_work_area(area, 1, NotificationCorner::top_right),
@@ -120,10 +123,10 @@ TEST(ToastPlacement, KeepsClearOfWhereTheNotificationServerShows) {
 
 TEST_F(TimerAlerts, TheToastMovesAwayFromATopRightNotificationServer) {
   desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
-  desktop.notification_server_name = "dunst";
+  desktop.notifications = NotificationCorner::top_right;
   finish();
   EXPECT_EQ(toast->position_, (std::pair{12, 12}));
-  desktop.notification_server_name = "gnome-shell";
+  desktop.notifications = NotificationCorner::top_centre;
   finish();
   EXPECT_EQ(toast->position_, (std::pair{1588, 12}));
 }

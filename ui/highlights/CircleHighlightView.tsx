@@ -1,11 +1,12 @@
 import "./CircleHighlightView.css";
+import { DISC } from "./highlight-kinds";
 import { useStoredColor } from "./useStoredColor";
 
 export function CircleHighlightView() {
   const color = useStoredColor(
-    "cursor_circle_highlight_color",
-    "#FFE066",
-    "__setCursorCircleColor",
+    DISC.shownColorKey,
+    DISC.defaultColor,
+    DISC.colorHook,
   );
   return (
     <div className="circle-highlight-view" data-testid="circle-highlight-view">

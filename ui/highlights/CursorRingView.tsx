@@ -1,11 +1,12 @@
 import "./CursorRingView.css";
+import { RING } from "./highlight-kinds";
 import { useStoredColor } from "./useStoredColor";
 
 export function CursorRingView() {
   const color = useStoredColor(
-    "cursor_highlight_color",
-    "#00ff00",
-    "__setCursorColor",
+    RING.shownColorKey,
+    RING.defaultColor,
+    RING.colorHook,
   );
   return (
     <div className="cursor-ring-view" data-testid="cursor-ring-view">

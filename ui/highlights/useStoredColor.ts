@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
+import type { DISC, RING } from "./highlight-kinds";
 
 declare global {
   interface Window {
@@ -10,7 +11,8 @@ declare global {
   }
 }
 
-export type ColorHookName = "__setCursorColor" | "__setCursorCircleColor";
+export type ColorHookName =
+  (typeof RING)["colorHook"] | (typeof DISC)["colorHook"];
 
 function readColor(key: string, fallback: string): string {
   // Storage can be unavailable (opaque origin, disabled storage): draw the

@@ -3,6 +3,7 @@ import "./SettingsDialog.css";
 
 import * as Dialog from "@radix-ui/react-dialog";
 import { Settings, X } from "lucide-react";
+import { DISC, RING } from "../../highlights/highlight-kinds";
 import { ColorSetting } from "./ColorSetting";
 import {
   CIRCLE_COLOR_KEY,
@@ -37,14 +38,14 @@ export function SettingsDialog({
     open,
     CURSOR_COLOR_KEY,
     CURSOR_SHOWN_KEY,
-    "#00ff00",
+    RING.defaultColor,
     setCursorHighlightColor,
   );
   const circle = usePickedColor(
     open,
     CIRCLE_COLOR_KEY,
     CIRCLE_SHOWN_KEY,
-    "#ffe066",
+    DISC.defaultColor,
     setCursorCircleHighlightColor,
   );
 

@@ -1,8 +1,10 @@
+import { DISC, RING } from "../../highlights/highlight-kinds";
+
 export const CURSOR_COLOR_KEY = "cursorHighlightColor";
 export const CIRCLE_COLOR_KEY = "circleHighlightColor";
 // Where the ring and the disc keep the colour they draw, however it was set.
-export const CURSOR_SHOWN_KEY = "cursor_highlight_color";
-export const CIRCLE_SHOWN_KEY = "cursor_circle_highlight_color";
+export const CURSOR_SHOWN_KEY = RING.shownColorKey;
+export const CIRCLE_SHOWN_KEY = DISC.shownColorKey;
 
 const HEX = /^#[0-9a-f]{6}$/i;
 
