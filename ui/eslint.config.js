@@ -9,6 +9,7 @@ const canvasKit = {
   group: ["@excalidraw/*"],
   message: "The canvas kit belongs to the main window only.",
 };
+const storageMessage = "Use storage/page-storage.ts.";
 const feature = (name) => ({
   group: [`**/${name}/**`, `**/${name}`],
   message: `This folder must not depend on ${name}/.`,
@@ -32,6 +33,21 @@ export default tseslint.config(
           varsIgnorePattern: "^_",
           destructuredArrayIgnorePattern: "^_",
         },
+      ],
+    },
+  },
+  {
+    // Every stored key goes through storage/, so each is named once.
+    files: ["**/*.{ts,tsx}"],
+    ignores: ["storage/**", "**/*.test.{ts,tsx}", "**/test-support.ts"],
+    rules: {
+      "no-restricted-globals": [
+        "error",
+        { name: "localStorage", message: storageMessage },
+      ],
+      "no-restricted-properties": [
+        "error",
+        { object: "window", property: "localStorage", message: storageMessage },
       ],
     },
   },

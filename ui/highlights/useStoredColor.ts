@@ -1,5 +1,10 @@
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
+import {
+  readPreference,
+  writePreference,
+  type StorageKey,
+} from "../storage/page-storage";
 import type { DISC, RING } from "./highlight-kinds";
 
 declare global {
@@ -14,14 +19,10 @@ declare global {
 export type ColorHookName =
   (typeof RING)["colorHook"] | (typeof DISC)["colorHook"];
 
-function readColor(key: string, fallback: string): string {
+function readColor(key: StorageKey, fallback: string): string {
   // Storage can be unavailable (opaque origin, disabled storage): draw the
   // default rather than nothing.
-  try {
-    return window.localStorage.getItem(key) ?? fallback;
-  } catch {
-    return fallback;
-  }
+  return readPreference(key) ?? fallback;
 }
 
 /**
@@ -29,7 +30,7 @@ function readColor(key: string, fallback: string): string {
  * calling `window[hookName]` while this component is mounted.
  */
 export function useStoredColor(
-  key: string,
+  key: StorageKey,
   fallback: string,
   hookName: ColorHookName,
 ): string {
@@ -41,11 +42,8 @@ export function useStoredColor(
     const hook = (next: string): void => {
       // The shell evaluates this outside any React event: draw before it returns.
       flushSync(() => setColor(next));
-      try {
-        window.localStorage.setItem(key, next);
-      } catch {
-        // Not remembered, but still drawn.
-      }
+      // Where storage refuses, not remembered but still drawn.
+      writePreference(key, next);
     };
     window[hookName] = hook;
     return () => {

@@ -1,5 +1,5 @@
 import { useCallback, useRef, useState } from "react";
-import { StorageKeys, pageStorage } from "./store/storage";
+import { StorageKeys, pageStorage } from "../storage/page-storage";
 import { applyTransparentMode } from "./window-actions";
 
 function readStoredMode(): boolean {

@@ -1,20 +1,20 @@
-import { DISC, RING } from "../../highlights/highlight-kinds";
+import {
+  StorageKeys,
+  readPreference,
+  writePreference,
+  type StorageKey,
+} from "../../storage/page-storage";
 
-export const CURSOR_COLOR_KEY = "cursorHighlightColor";
-export const CIRCLE_COLOR_KEY = "circleHighlightColor";
+export const CURSOR_COLOR_KEY = StorageKeys.ringColorPicked;
+export const CIRCLE_COLOR_KEY = StorageKeys.discColorPicked;
 // Where the ring and the disc keep the colour they draw, however it was set.
-export const CURSOR_SHOWN_KEY = RING.shownColorKey;
-export const CIRCLE_SHOWN_KEY = DISC.shownColorKey;
+export const CURSOR_SHOWN_KEY = StorageKeys.ringColor;
+export const CIRCLE_SHOWN_KEY = StorageKeys.discColor;
 
 const HEX = /^#[0-9a-f]{6}$/i;
 
-function read(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key) || null;
-  } catch (error) {
-    console.error("Failed to read highlight color:", error);
-    return null;
-  }
+function read(key: StorageKey): string | null {
+  return readPreference(key, "Failed to read highlight color:") || null;
 }
 
 /**
@@ -22,8 +22,8 @@ function read(key: string): string | null {
  * hex colour (the shell accepts no other), else the last one picked here.
  */
 export function readShownColor(
-  shownKey: string,
-  pickedKey: string,
+  shownKey: StorageKey,
+  pickedKey: StorageKey,
 ): string | null {
   const shown = read(shownKey);
   if (shown && HEX.test(shown)) return shown.toLowerCase();
@@ -31,10 +31,6 @@ export function readShownColor(
   return picked && HEX.test(picked) ? picked.toLowerCase() : null;
 }
 
-export function storePickedColor(key: string, color: string): void {
-  try {
-    window.localStorage.setItem(key, color);
-  } catch (error) {
-    console.error("Failed to save highlight color:", error);
-  }
+export function storePickedColor(key: StorageKey, color: string): void {
+  writePreference(key, color, "Failed to save highlight color:");
 }

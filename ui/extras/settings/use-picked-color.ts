@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import type { StorageKey } from "../../storage/page-storage";
 import { readShownColor, storePickedColor } from "./highlight-color-storage";
 
 /**
@@ -8,8 +9,8 @@ import { readShownColor, storePickedColor } from "./highlight-color-storage";
  */
 export function usePickedColor(
   open: boolean,
-  key: string,
-  shownKey: string,
+  key: StorageKey,
+  shownKey: StorageKey,
   initial: string,
   send: (color: string) => void,
 ) {

@@ -1,18 +1,22 @@
-export const TOUR_COMPLETED_KEY = "inkveil_tutorial_completed";
+import {
+  StorageKeys,
+  readPreference,
+  writePreference,
+} from "../../storage/page-storage";
 
 export function readTourCompleted(): boolean {
-  try {
-    return window.localStorage.getItem(TOUR_COMPLETED_KEY) === "true";
-  } catch (error) {
-    console.error("Failed to read tutorial completion state:", error);
-    return false;
-  }
+  return (
+    readPreference(
+      StorageKeys.tourCompleted,
+      "Failed to read tutorial completion state:",
+    ) === "true"
+  );
 }
 
 export function writeTourCompleted(): void {
-  try {
-    window.localStorage.setItem(TOUR_COMPLETED_KEY, "true");
-  } catch (error) {
-    console.error("Failed to save tutorial completion state:", error);
-  }
+  writePreference(
+    StorageKeys.tourCompleted,
+    "true",
+    "Failed to save tutorial completion state:",
+  );
 }

@@ -1,29 +1,24 @@
 import { invoke } from "../../bridge/invoke";
+import {
+  StorageKeys,
+  readPreference,
+  writePreference,
+} from "../../storage/page-storage";
 import type {
   CanvasHandle,
   ExportBackground,
   ExportFormat,
 } from "../canvas/canvas-handle";
 
-const BACKGROUND_KEY = "inkveil-export-background";
-
 /** The background exports use: white unless the presenter chose transparent. */
 export function readExportBackground(): ExportBackground {
-  try {
-    return localStorage.getItem(BACKGROUND_KEY) === "transparent"
-      ? "transparent"
-      : "white";
-  } catch {
-    return "white";
-  }
+  return readPreference(StorageKeys.exportBackground) === "transparent"
+    ? "transparent"
+    : "white";
 }
 
 export function storeExportBackground(background: ExportBackground): void {
-  try {
-    localStorage.setItem(BACKGROUND_KEY, background);
-  } catch {
-    // Kept for this run only.
-  }
+  writePreference(StorageKeys.exportBackground, background);
 }
 
 /** Standard base64 of a blob's bytes, in slices small enough for the call stack. */

@@ -4,7 +4,7 @@ import { referencedFileIds, toStoredFile } from "./image-files";
 import { readLocalWorkspace } from "./local-workspace";
 import { PageSerialiser } from "./page-serialiser";
 import { createChat, createPage, type Chat, type Page } from "./records";
-import { pageStorage, type KeyValueStore } from "./storage";
+import { pageStorage, type KeyValueStore } from "../../storage/page-storage";
 import type { StoredChats } from "./stored-chats";
 import { readChatList, readStoredPage } from "./stored-records";
 import { StoreWriter } from "./store-writer";

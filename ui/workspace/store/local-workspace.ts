@@ -1,6 +1,10 @@
 import type { StoredChats } from "./stored-chats";
 import { createChat, createPage, type Chat, type Page } from "./records";
-import { StorageKeys, pageStorage, type KeyValueStore } from "./storage";
+import {
+  StorageKeys,
+  pageStorage,
+  type KeyValueStore,
+} from "../../storage/page-storage";
 import {
   readStoredChats,
   readStoredList,
