@@ -150,6 +150,7 @@ describe("workspace in the main window", () => {
         [
           "export-page",
           "pass-through-changed",
+          "shortcuts-changed",
           "show-settings",
           "show-shortcuts",
           "show-tutorial",
@@ -404,7 +405,13 @@ describe("workspace in the main window", () => {
       );
       const sent = (await bridgeCalls(page))
         .map((c) => c.cmd)
-        .filter((cmd) => !cmd.startsWith("shell:event") && !STORE.has(cmd));
+        // The start-up read of the configured shortcuts is no button's.
+        .filter(
+          (cmd) =>
+            !cmd.startsWith("shell:event") &&
+            !STORE.has(cmd) &&
+            cmd !== "get_shortcuts",
+        );
       assert.deepEqual(sent, [
         "set_window_opacity",
         "toggle_window_visibility",
