@@ -16,7 +16,7 @@ function launchSecond(dataHome) {
 }
 
 describe("lifecycle", () => {
-  test("start_minimized starts hidden; the settings commands write the file form", async () => {
+  test("start_minimized starts hidden; the settings commands write the file form, keeping other keys", async () => {
     const app = await App.start({ settings: '{"start_minimized": true, "other": 1}' });
     try {
       assert.equal((await app.state("main")).mapped, false);
@@ -25,9 +25,10 @@ describe("lifecycle", () => {
         ok: true,
         value: null,
       });
+      // The file is the user's too: keys the app does not know stay where they were.
       assert.equal(
         readFileSync(join(app.dataFolder, "settings.json"), "utf8"),
-        '{\n  "start_minimized": false\n}',
+        '{\n  "start_minimized": false,\n  "other": 1\n}',
       );
       assert.equal((await app.invoke("main", "toggle_window_visibility")).ok, true);
       await waitFor("overlay shown", async () => (await app.state("main")).mapped);
