@@ -172,13 +172,12 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
       "save_page", Access::main_only,
       [&worker](const Call& call, const Reply& reply) {
         const Args args(call.name, call.args);
-        auto chat_id = args.string("chatId");
-        if (!chat_id) return reject(worker, reply, chat_id.error());
-        auto page = args.string("page");
-        if (!page) return reject(worker, reply, page.error());
+        auto values = bridge::all(args.string("chatId"), args.string("page"));
+        if (!values) return reject(worker, reply, values.error());
+        auto [chat_id, page] = std::move(*values);
         // Parsed and checked on the worker: a large page must not hold up the main loop.
         submit(worker, reply,
-               [chat_id = std::move(*chat_id), page = std::move(*page)](WorkspaceStore& store) {
+               [chat_id = std::move(chat_id), page = std::move(page)](WorkspaceStore& store) {
                  return null_or_error(store.save_page(chat_id, page));
                });
       },
@@ -190,15 +189,13 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
       "patch_page", Access::main_only,
       [&worker](const Call& call, const Reply& reply) {
         const Args args(call.name, call.args);
-        auto chat_id = args.string("chatId");
-        if (!chat_id) return reject(worker, reply, chat_id.error());
-        auto page = args.string("page");
-        if (!page) return reject(worker, reply, page.error());
-        auto order = args.strings("order");
-        if (!order) return reject(worker, reply, order.error());
+        auto values =
+            bridge::all(args.string("chatId"), args.string("page"), args.strings("order"));
+        if (!values) return reject(worker, reply, values.error());
+        auto [chat_id, page, order] = std::move(*values);
         submit(worker, reply,
-               [chat_id = std::move(*chat_id), page = std::move(*page),
-                order = std::move(*order)](WorkspaceStore& store) {
+               [chat_id = std::move(chat_id), page = std::move(page),
+                order = std::move(order)](WorkspaceStore& store) {
                  return null_or_error(store.patch_page(chat_id, page, order));
                });
       },
