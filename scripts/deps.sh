@@ -12,10 +12,10 @@ build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2
 # without one its web process aborts at start.
 run_pkgs=(xvfb xcompmgr dbus dbus-x11 sound-theme-freedesktop pulseaudio-utils libgl1-mesa-dri)
 # desktop-file-utils and appstream validate the install tree. Xorg's dummy driver and xrandr give
-# the app tests a display with two monitors (Xvfb shows one).
+# the app tests a display with two monitors (Xvfb shows one). sqlite3 takes the README's backup.
 test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
   libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils sqlite3)
 
 pkgs=("${build_pkgs[@]}")
 case "$kind" in

@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { App, drawStroke, integrityOf, skipTour, storedWorkspace, waitFor } from "./support/app.mjs";
+import { App, drawStroke, integrityOf, run, skipTour, storedWorkspace, waitFor } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 
@@ -90,7 +90,7 @@ async function openPage(app, chat, page) {
 }
 
 describe("the workspace store", () => {
-  test("a stroke is kept through kill -9 of the whole process tree, in a sound database", async () => {
+  test("a stroke is kept through kill -9 of the whole process tree, in a sound database and in a backup taken meanwhile", async () => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {
@@ -98,6 +98,15 @@ describe("the workspace store", () => {
         await drawStroke();
         // The autosave comes a second after the last change.
         await sleep(2000);
+        // The backup the README gives, taken while the app runs, holds the stroke.
+        const backup = join(dataHome, "backup.sqlite");
+        await waitFor("a backup holding the stroke", async () => {
+          await run("sqlite3", [app.databasePath, `.backup '${backup}'`]);
+          const strokes = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
+          const { stdout } = await run("sqlite3", [backup, strokes]);
+          return stdout.trim() === "1";
+        });
+        assert.equal(await integrityOf(backup), "ok");
       } finally {
         await app.killTree();
       }
