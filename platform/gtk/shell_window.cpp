@@ -11,6 +11,7 @@
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
 #include "platform/gtk/signal_connection.h"
+#include "platform/gtk/web_rendering.h"
 #include "platform/gtk/x11_focus.h"
 #include "platform/gtk/x11_time.h"
 
@@ -120,6 +121,7 @@ void ShellWindow::build_web_view(const WebViewSource& source) {
   view_ = WEBKIT_WEB_VIEW(view);
   const GdkRGBA clear{0, 0, 0, 0};
   webkit_web_view_set_background_color(view_, &clear);
+  paint_view_through_image(view_);
   if (!config_.focus_on_show) gtk_widget_set_can_focus(view, FALSE);
   // The toplevel takes the floating reference; the view lives as long as the window.
   gtk_container_add(GTK_CONTAINER(window_.get()), view);

@@ -110,12 +110,21 @@ describe("canvas keys", () => {
 
     // A sidebar action chosen with the pointer: the sidebar's own button, then New chat.
     await choosePen(app);
-    const centre = (selector) =>
-      app.eval(
-        "main",
-        `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-         return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];`,
-      );
+    // The sidebar and its toggle slide in: a centre read mid-slide sends the click elsewhere.
+    const centre = async (selector) => {
+      let last = "";
+      return waitFor(`${selector} at rest`, async () => {
+        const now = await app.eval(
+          "main",
+          `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+           return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];`,
+        );
+        const settled = now.join() === last;
+        last = now.join();
+        if (!settled) await new Promise((done) => setTimeout(done, 100));
+        return settled && now;
+      });
+    };
     const [tx, ty] = await centre("[data-testid=sidebar-toggle-button]");
     await run("xdotool", ["mousemove", String(tx), String(ty), "click", "1"]);
     await waitFor("the sidebar", () => app.eval("main", shown(".sidebar--open .sidebar-header__new")));
