@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/gtk/signal_connection.h"
+
 namespace inkveil::gtk {
 namespace {
 
@@ -32,7 +34,7 @@ cairo_surface_t* frame_image(GtkWidget* view, int width, int height, int scale) 
   return image;
 }
 
-gboolean draw_through_image(GtkWidget* view, cairo_t* cr, gpointer) {
+gboolean draw_through_image(GtkWidget* view, cairo_t* cr) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
   const int width = gtk_widget_get_allocated_width(view);
@@ -80,7 +82,7 @@ void apply_web_painting(WebKitSettings* settings) {
 // row-by-row copy in this process, and the X server only receives an untransformed image.
 void paint_view_through_image(WebKitWebView* view) {
   if (!frames_in_shared_memory()) return;
-  g_signal_connect(view, "draw", G_CALLBACK(&draw_through_image), nullptr);
+  attach(view, "draw", &draw_through_image);
 }
 
 }  // namespace inkveil::gtk
