@@ -24,6 +24,7 @@ import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
 import { usePageLoading } from "./use-page-loading";
+import { usePanelWarmUp } from "./use-panel-warm-up";
 import { usePanels } from "./use-panels";
 import { usePassThrough } from "./use-pass-through";
 import { useShellEvents } from "./use-shell-events";
@@ -66,6 +67,7 @@ export function WorkspaceView() {
   });
   useCanvasFocus(state.canvas !== null);
   useClipboardImages(state.canvas !== null);
+  usePanelWarmUp(state.canvas !== null);
   useUpdateCheck(tour.completed && !tour.active);
 
   useShellEvents({
