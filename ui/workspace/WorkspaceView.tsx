@@ -199,6 +199,10 @@ export function WorkspaceView() {
             data-testid="tutorial-canvas"
             // Busy until the page's canvas has taken the page and reported.
             aria-busy={state.canvas === null}
+            // Input meanwhile would reach a canvas still applying its page:
+            // a paste then pins the kit in its loading state, so it never
+            // reports and nothing drawn on the page is saved.
+            inert={state.canvas === null}
           >
             <Suspense fallback={<LoadingView />}>
               <CanvasHost
