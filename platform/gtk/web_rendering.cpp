@@ -1,56 +1,43 @@
 #include "platform/gtk/web_rendering.h"
 
 #include <cstring>
+#include <memory>
 
 namespace inkveil::gtk {
 namespace {
 
-constexpr char kImageKey[] = "inkveil-frame-image";
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDestroy {
+  void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
 
 bool frames_in_shared_memory() {
   const char* value = g_getenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM");
   return value != nullptr && std::strcmp(value, "0") != 0;
 }
 
-// The view's image of the given size and scale, kept on the view between frames.
-cairo_surface_t* frame_image(GtkWidget* view, int width, int height, int scale) {
-  auto* image = static_cast<cairo_surface_t*>(g_object_get_data(G_OBJECT(view), kImageKey));
-  double x_scale = 0;
-  double y_scale = 0;
-  if (image != nullptr) cairo_surface_get_device_scale(image, &x_scale, &y_scale);
-  if (image == nullptr || cairo_image_surface_get_width(image) != width * scale ||
-      cairo_image_surface_get_height(image) != height * scale || x_scale != scale) {
-    image = gdk_window_create_similar_image_surface(gtk_widget_get_window(view),
-                                                    CAIRO_FORMAT_ARGB32, width, height, scale);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(image);
-      return nullptr;
-    }
-    g_object_set_data_full(G_OBJECT(view), kImageKey, image,
-                           reinterpret_cast<GDestroyNotify>(&cairo_surface_destroy));
-  }
-  return image;
-}
-
+// The image covers only the area being drawn and lives for one frame: a fresh one is already
+// clear, and an idle overlay holds no second copy of its frame.
 gboolean draw_through_image(GtkWidget* view, cairo_t* cr, gpointer) {
-  GdkRectangle clip;
-  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
-  const int width = gtk_widget_get_allocated_width(view);
-  const int height = gtk_widget_get_allocated_height(view);
-  cairo_surface_t* image = frame_image(view, width, height, gtk_widget_get_scale_factor(view));
-  if (image == nullptr) return FALSE;  // the view draws straight onto the window instead
-
-  cairo_t* local = cairo_create(image);
-  gdk_cairo_rectangle(local, &clip);
-  cairo_clip(local);
-  cairo_set_operator(local, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(local);
-  cairo_set_operator(local, CAIRO_OPERATOR_OVER);
-  GTK_WIDGET_GET_CLASS(view)->draw(view, local);
-  cairo_destroy(local);
-
+  GdkRectangle area;
+  if (!gdk_cairo_get_clip_rectangle(cr, &area)) return TRUE;
+  const int scale = gtk_widget_get_scale_factor(view);
+  const std::unique_ptr<cairo_surface_t, SurfaceDestroy> image(
+      gdk_window_create_similar_image_surface(gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32,
+                                              area.width, area.height, scale));
+  // Without it, the view draws straight onto the window.
+  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
+  cairo_surface_set_device_offset(image.get(), -area.x * scale, -area.y * scale);
+  {
+    const std::unique_ptr<cairo_t, ContextDestroy> local(cairo_create(image.get()));
+    gdk_cairo_rectangle(local.get(), &area);
+    cairo_clip(local.get());
+    GTK_WIDGET_GET_CLASS(view)->draw(view, local.get());
+  }
   cairo_save(cr);
-  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_set_source_surface(cr, image.get(), 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_paint(cr);
   cairo_restore(cr);
