@@ -5,13 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "core/product.h"
 #include "platform/gtk/file_chooser.h"
+#include "platform/gtk/key_forwarding.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
 #include "platform/gtk/x11_focus.h"
 #include "platform/gtk/x11_time.h"
-#include "core/product.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -145,6 +146,7 @@ platform::Status ShellWindow::show() {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
     // The page's keys go to the focused widget: the view, not the bare window.
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+    settle_key_forwarding(view_);
   }
   raised();
   return {};
