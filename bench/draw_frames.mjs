@@ -6,6 +6,7 @@
 import { pathToFileURL } from "node:url";
 import { resolve } from "node:path";
 import { App, redNear, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
+import { cpuByRole, strokeProcesses } from "./cpu_time.mjs";
 import { colouredWindow, focusOverlay, median, quantile, seesThrough, uptime } from "./overlay.mjs";
 
 const MEDIAN_TARGET_MS = 20;
@@ -67,15 +68,23 @@ export async function strokeInApp(app, { width, height }) {
     await focusOverlay(app);
     await run("xdotool", ["mousemove", String(points[0][0] - 40), String(points[0][1])]);
     await app.eval("main", RECORDER);
+    const processes = strokeProcesses(app.process.pid);
+    const cpuBefore = cpuByRole(processes);
     await run("xdotool", xdotoolStroke(points));
     const rec = await waitFor("the stroke's end", () =>
       app.eval("main", "const r = window.__strokeFrames; return r.up ? (r.stop = true, r) : false"),
+    );
+    const cpuAfter = cpuByRole(processes);
+    const frames = Math.max(1, strokeIntervals(rec).length);
+    const cpuPerFrame = Object.fromEntries(
+      Object.keys(cpuAfter).map((role) => [role, (cpuAfter[role] - cpuBefore[role]) / frames]),
     );
     // Where the stroke began: the ink must be there, or nothing was measured.
     const drew = await waitFor("the ink", () => redNear(...points[0]), { timeout: 10000 }).catch(() => false);
     return {
       intervals: strokeIntervals(rec),
       strokeMs: rec.up - rec.down,
+      cpuPerFrame,
       transparent: await seesThrough(...probe, backdrop.colour),
       drew,
     };
@@ -142,6 +151,12 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
       `in ${app.strokeMs.toFixed(0)} ms; ${STEPS} steps of ${STEP_MS} ms at ${size.width}x${size.height}; ` +
       `desktop seen through: ${app.transparent ? "yes" : "NO"}; ink seen: ${app.drew ? "yes" : "NO"}; ${loadApp}; ` +
       `target ${MEDIAN_TARGET_MS} median, ${P90_TARGET_MS} p90)`,
+  );
+  // Where each frame's time goes: CPU time per frame by process, which a loaded machine does not
+  // inflate the way it does wall-clock intervals (the ticks are 10 ms, so small figures are rough).
+  console.log(
+    `draw_frame_cpu_ms ${Object.values(app.cpuPerFrame).reduce((a, b) => a + b, 0).toFixed(0)} (per frame: ` +
+      `${Object.entries(app.cpuPerFrame).map(([role, ms]) => `${role} ${ms.toFixed(0)}`).join(", ")}; information)`,
   );
   console.log(
     `draw_frame_chromium_median_ms ${median(chromium.intervals).toFixed(1)} (same stroke and page in ` +

@@ -13,15 +13,18 @@ const ROUNDS = Number(process.env.BENCH_PANEL_ROUNDS ?? 5);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Arms a watch in the page: once `condition` (a script expression) holds, the wall-clock time
-// two frames later lands in window.__panelShown.
+// lands in window.__panelInPage, and two frames later in window.__panelShown. The first part is
+// the page's own work (event, render); the rest is painting and handing on the frame.
 async function arm(app, condition) {
   await app.eval(
     "main",
     `window.__panelShown = 0;
+     window.__panelInPage = 0;
      const holds = () => { try { return !!(${condition}); } catch { return false; } };
      const observer = new MutationObserver(() => {
        if (!holds()) return;
        observer.disconnect();
+       window.__panelInPage = Date.now();
        requestAnimationFrame(() => requestAnimationFrame(() => { window.__panelShown = Date.now(); }));
      });
      observer.observe(document.body, { childList: true, subtree: true, attributes: true, characterData: true });
@@ -33,8 +36,10 @@ async function latency(app, condition, act) {
   await arm(app, condition);
   const sent = Date.now();
   await act();
-  const shown = await waitFor(`the panel (${condition})`, () => app.eval("main", "return window.__panelShown"));
-  return shown - sent;
+  const [inPage, shown] = await waitFor(`the panel (${condition})`, () =>
+    app.eval("main", "return window.__panelShown && [window.__panelInPage, window.__panelShown]"),
+  );
+  return { total: shown - sent, inPage: inPage - sent };
 }
 
 const gone = (app, condition) =>
@@ -148,11 +153,12 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
   const figures = await panelLatencies();
   const load = await uptime();
-  for (const [panel, times] of Object.entries(figures)) {
+  for (const [panel, runs] of Object.entries(figures)) {
+    const times = runs.map((r) => r.total);
     const value = median(times);
     console.log(
       `panel_first_frame_ms_${panel} ${value.toFixed(0)} (median; runs: ${times.map((t) => t.toFixed(0)).join(" ")}; ` +
-        `${load}; target ${TARGET_MS})`,
+        `in the page after ${median(runs.map((r) => r.inPage)).toFixed(0)} (median); ${load}; target ${TARGET_MS})`,
     );
     if (!(value <= TARGET_MS)) process.exitCode = 1;
   }

@@ -12,4 +12,8 @@ void choose_web_painting();
 // The view settings that go with it.
 void apply_web_painting(WebKitSettings* settings);
 
+// Makes the view draw each frame onto an image in this process first, then copy that image to
+// its window, while frames arrive in shared memory (see the definition for why).
+void paint_view_through_image(WebKitWebView* view);
+
 }  // namespace inkveil::gtk

@@ -117,14 +117,7 @@ describe("the workspace store", () => {
     });
   });
 
-  test(
-    "a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken",
-    {
-      todo:
-        "at times, after switching back to the 6 MB page, its canvas stays blank (neither stroke nor image drawn) " +
-        "for over 60 s although the canvas has reported; not yet found",
-    },
-    async (t) => {
+  test("a 6 MB stroke and a pasted image survive a page switch and a restart, the image unbroken", async (t) => {
     await withDataHome(async (dataHome) => {
       let app = await App.start({ dataHome });
       try {

@@ -192,6 +192,70 @@ describe("workspace store", () => {
     }
   });
 
+  it("takes no paste while a canvas is still taking its page, and then reports and saves", async () => {
+    const { context, page } = await site.open();
+    try {
+      // The moment the next canvas is in the page, before it has applied its
+      // page, a paste is sent to it with the focus on it.
+      await page.addInitScript(() => {
+        const seen = new MutationObserver(() => {
+          const kit = /** @type {HTMLElement | null} */ (
+            document.querySelector(".excalidraw")
+          );
+          if (!kit) return;
+          seen.disconnect();
+          const rectangle = {
+            id: "early",
+            type: "rectangle",
+            x: 100,
+            y: 100,
+            width: 80,
+            height: 60,
+          };
+          const data = new DataTransfer();
+          data.setData(
+            "text/plain",
+            JSON.stringify({
+              type: "excalidraw/clipboard",
+              elements: [rectangle],
+              files: {},
+            }),
+          );
+          kit.focus();
+          document.dispatchEvent(
+            new ClipboardEvent("paste", { clipboardData: data, bubbles: true }),
+          );
+          /** @type {any} */ (window).__earlyPaste = true;
+        });
+        seen.observe(document, { childList: true, subtree: true });
+      });
+      await page.reload({ waitUntil: "load" });
+      await canvasReady(page);
+      assert.equal(
+        await page.evaluate(() => /** @type {any} */ (window).__earlyPaste),
+        true,
+      );
+      await drawStroke(page);
+      const saved = await until(async () => {
+        const chats = await standInChats(page);
+        return chats
+          .flatMap((chat) => chat.pages)
+          .find((p) =>
+            p.elements.some(
+              (/** @type {{ type: string }} */ e) => e.type === "freedraw",
+            ),
+          );
+      }, "the stroke saved");
+      assert.deepEqual(
+        saved.elements.map((/** @type {{ type: string }} */ e) => e.type),
+        ["freedraw"],
+        "what the canvas shows is what is saved",
+      );
+    } finally {
+      await context.close();
+    }
+  });
+
   it("keeps a pasted image's pixels across a page switch and a reload", async () => {
     const { context, page, watch } = await site.open();
     try {

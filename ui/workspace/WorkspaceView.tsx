@@ -24,6 +24,7 @@ import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
 import { usePageLoading } from "./use-page-loading";
+import { usePanelWarmUp } from "./use-panel-warm-up";
 import { usePanels } from "./use-panels";
 import { usePassThrough } from "./use-pass-through";
 import { useShellEvents } from "./use-shell-events";
@@ -66,6 +67,7 @@ export function WorkspaceView() {
   });
   useCanvasFocus(state.canvas !== null);
   useClipboardImages(state.canvas !== null);
+  usePanelWarmUp(state.canvas !== null);
   useUpdateCheck(tour.completed && !tour.active);
 
   useShellEvents({
@@ -197,6 +199,10 @@ export function WorkspaceView() {
             data-testid="tutorial-canvas"
             // Busy until the page's canvas has taken the page and reported.
             aria-busy={state.canvas === null}
+            // Input meanwhile would reach a canvas still applying its page:
+            // a paste then pins the kit in its loading state, so it never
+            // reports and nothing drawn on the page is saved.
+            inert={state.canvas === null}
           >
             <Suspense fallback={<LoadingView />}>
               <CanvasHost

@@ -247,8 +247,9 @@ export async function integrityOf(databasePath) {
   return stdout.trim();
 }
 
+// The page's canvas has taken its page and reported: it takes input only from then on.
 const CANVAS_READY =
-  "return !!document.querySelector('.excalidraw canvas') && !document.querySelector('[data-testid=loading-view]')";
+  "return !!document.querySelector('[data-testid=tutorial-canvas][aria-busy=false] .excalidraw canvas')";
 
 // A first start runs the guided tour, which dims the screen; marks it done and reloads once.
 export async function skipTour(app) {
