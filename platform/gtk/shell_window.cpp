@@ -7,6 +7,7 @@
 
 #include "core/product.h"
 #include "platform/gtk/file_chooser.h"
+#include "platform/gtk/key_forwarding.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
@@ -167,6 +168,7 @@ platform::Status ShellWindow::show() {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
     // The page's keys go to the focused widget: the view, not the bare window.
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+    settle_key_forwarding(view_);
   }
   raised();
   return {};
