@@ -18,9 +18,10 @@ void add_highlight_commands(bridge::Dispatcher& dispatcher, HighlightState& high
       [&highlight](const Call&) { return null_or_error(highlight.toggle_window()); });
   dispatcher.add_sync(std::string(kind.color_command), Access::any_window,
                       [&highlight](const Call& call) -> platform::Result<json> {
-                        const auto colour = bridge::Args(call.name, call.args).string("color");
-                        if (!colour) return std::unexpected(colour.error());
-                        return null_or_error(highlight.set_color(*colour));
+                        return bridge::then(bridge::Args(call.name, call.args).string("color"),
+                                            [&](const std::string& colour) {
+                                              return null_or_error(highlight.set_color(colour));
+                                            });
                       });
 }
 

@@ -21,19 +21,22 @@ using bridge::Call;
 using bridge::json;
 using bridge::MessageSize;
 using bridge::Reply;
+using bridge::then;
 
 constexpr std::size_t kMaxNameBytes = 120;
 
 platform::Result<std::vector<std::uint8_t>> png_argument(const Call& call, std::string_view key) {
-  const auto data = Args(call.name, call.args).string(key);
-  if (!data) return std::unexpected(data.error());
-  auto bytes = base64_decode(*data);
-  if (!bytes)
-    return platform::fail(std::string(call.name) + ": " + std::string(key) + " is " +
-                          bytes.error());
-  if (!is_png(*bytes))
-    return platform::fail(std::string(call.name) + ": " + std::string(key) + " is not a PNG image");
-  return bytes;
+  return then(Args(call.name, call.args).string(key),
+              [&](const std::string& data) -> platform::Result<std::vector<std::uint8_t>> {
+                auto bytes = base64_decode(data);
+                if (!bytes)
+                  return platform::fail(std::string(call.name) + ": " + std::string(key) + " is " +
+                                        bytes.error());
+                if (!is_png(*bytes))
+                  return platform::fail(std::string(call.name) + ": " + std::string(key) +
+                                        " is not a PNG image");
+                return bytes;
+              });
 }
 
 bool ends_with_extension(std::string_view name, std::string_view extension) {
@@ -55,21 +58,23 @@ struct ExportFile {
 
 platform::Result<ExportFile> export_file(const Call& call) {
   const Args args(call.name, call.args);
-  const auto format = args.string("format");
-  if (!format) return std::unexpected(format.error());
-  if (*format == "png") {
-    auto png = png_argument(call, "data");
-    if (!png) return std::unexpected(png.error());
-    return ExportFile{"png", "PNG image", std::string(png->begin(), png->end())};
-  }
-  if (*format == "svg") {
-    auto text = args.string("data");
-    if (!text) return std::unexpected(text.error());
-    if (!is_svg(*text))
-      return platform::fail(std::string(call.name) + ": data is not an SVG image");
-    return ExportFile{"svg", "SVG image", std::move(*text)};
-  }
-  return platform::fail(std::string(call.name) + ": format must be \"png\" or \"svg\"");
+  return then(
+      args.string("format"), [&](const std::string& format) -> platform::Result<ExportFile> {
+        if (format == "png") {
+          return then(png_argument(call, "data"), [](const std::vector<std::uint8_t>& png) {
+            return platform::Result<ExportFile>(
+                ExportFile{"png", "PNG image", std::string(png.begin(), png.end())});
+          });
+        }
+        if (format == "svg") {
+          return then(args.string("data"), [&](std::string text) -> platform::Result<ExportFile> {
+            if (!is_svg(text))
+              return platform::fail(std::string(call.name) + ": data is not an SVG image");
+            return ExportFile{"svg", "SVG image", std::move(text)};
+          });
+        }
+        return platform::fail(std::string(call.name) + ": format must be \"png\" or \"svg\"");
+      });
 }
 
 }  // namespace

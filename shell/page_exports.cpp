@@ -1,5 +1,9 @@
 #include "shell/page_exports.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/atomic_file.h"
 #include "core/base64.h"
 #include "core/bridge/args.h"
@@ -15,6 +19,7 @@ using bridge::Args;
 using bridge::Call;
 using bridge::json;
 using bridge::MessageSize;
+using bridge::then;
 
 constexpr std::string_view kExportEvent = "export-page";
 
@@ -59,27 +64,29 @@ void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& expor
       "finish_export", Access::main_only,
       [&exports, errors = std::move(errors)](const Call& call) -> platform::Result<json> {
         const Args args(call.name, call.args);
-        const auto id = args.integer("id");
-        if (!id) return std::unexpected(id.error());
-        const auto failure = args.optional_string("error");
-        if (!failure) return std::unexpected(failure.error());
-        const auto data = args.optional_string("data");
-        if (!data) return std::unexpected(data.error());
-        const auto file = exports.take(*id);
-        if (!file) return platform::fail("no export is waiting with id " + std::to_string(*id));
-        const auto report = [&](const std::string& why) {
-          errors("inkveil: cannot export the page to " + file->string() + ": " + why);
-          return platform::fail(why);
-        };
-        if (*failure) return report(**failure);
-        if (!*data)
-          return report("invalid args `data` for command `finish_export`: missing required key");
-        const auto bytes = file_bytes(*export_format_of(file->string()), **data);
-        if (!bytes) return report(bytes.error());
-        if (auto written = write_file_atomically(*file, *bytes); !written) {
-          return report(written.error());
-        }
-        return json(file->string());
+        return then(
+            bridge::all(args.integer("id"), args.optional_string("error"),
+                        args.optional_string("data")),
+            [&](std::int64_t id, const std::optional<std::string>& failure,
+                const std::optional<std::string>& data) -> platform::Result<json> {
+              const auto file = exports.take(id);
+              if (!file)
+                return platform::fail("no export is waiting with id " + std::to_string(id));
+              const auto report = [&](const std::string& why) {
+                errors("inkveil: cannot export the page to " + file->string() + ": " + why);
+                return platform::fail(why);
+              };
+              if (failure) return report(*failure);
+              if (!data)
+                return report(
+                    "invalid args `data` for command `finish_export`: missing required key");
+              const auto bytes = file_bytes(*export_format_of(file->string()), *data);
+              if (!bytes) return report(bytes.error());
+              if (auto written = write_file_atomically(*file, *bytes); !written) {
+                return report(written.error());
+              }
+              return json(file->string());
+            });
       },
       MessageSize::large);
 }

@@ -15,18 +15,20 @@ using bridge::Call;
 using bridge::json;
 
 using bridge::null_or_error;
+using bridge::then;
 
 void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop,
                         SettingsStore& settings) {
-  dispatcher.add_sync("set_window_opacity", Access::any_window,
-                      [&desktop](const Call& call) -> platform::Result<json> {
-                        const Args args(call.name, call.args);
-                        const auto values = bridge::all(args.number("opacity"), args.byte("r"),
-                                                        args.byte("g"), args.byte("b"));
-                        if (!values) return std::unexpected(values.error());
-                        const auto& [opacity, r, g, b] = *values;
-                        return null_or_error(set_window_opacity(desktop, opacity, r, g, b));
-                      });
+  dispatcher.add_sync(
+      "set_window_opacity", Access::any_window,
+      [&desktop](const Call& call) -> platform::Result<json> {
+        const Args args(call.name, call.args);
+        return then(
+            bridge::all(args.number("opacity"), args.byte("r"), args.byte("g"), args.byte("b")),
+            [&](double opacity, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+              return null_or_error(set_window_opacity(desktop, opacity, r, g, b));
+            });
+      });
 
   dispatcher.add_sync("get_start_minimized", Access::any_window,
                       [&settings](const Call&) -> platform::Result<json> {
@@ -35,9 +37,10 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
 
   dispatcher.add_sync("set_start_minimized", Access::any_window,
                       [&settings](const Call& call) -> platform::Result<json> {
-                        const auto enabled = Args(call.name, call.args).boolean("enabled");
-                        if (!enabled) return std::unexpected(enabled.error());
-                        return null_or_error(settings.set_start_minimized(*enabled));
+                        return then(Args(call.name, call.args).boolean("enabled"),
+                                    [&](bool enabled) {
+                                      return null_or_error(settings.set_start_minimized(enabled));
+                                    });
                       });
 
   // Read from the entry itself each time, so a change made outside the app shows.
@@ -48,9 +51,10 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
 
   dispatcher.add_sync("set_start_at_login", Access::main_only,
                       [&desktop](const Call& call) -> platform::Result<json> {
-                        const auto enabled = Args(call.name, call.args).boolean("enabled");
-                        if (!enabled) return std::unexpected(enabled.error());
-                        return null_or_error(set_start_at_login(desktop, *enabled));
+                        return then(Args(call.name, call.args).boolean("enabled"),
+                                    [&](bool enabled) {
+                                      return null_or_error(set_start_at_login(desktop, enabled));
+                                    });
                       });
 
   add_clipboard_commands(dispatcher, desktop);

@@ -6,47 +6,41 @@
 namespace inkveil {
 
 using bridge::Access;
+using bridge::all;
 using bridge::Args;
 using bridge::Call;
 using bridge::json;
+using bridge::then;
 
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, ShortcutRegistry& shortcuts) {
-  dispatcher.add_sync(
-      "get_shortcuts", Access::main_only,
-      [&shortcuts](const Call&) -> platform::Result<json> { return shortcuts.describe(); });
+  // What every shortcut command answers with: the bindings as they now are.
+  const auto describe = [&shortcuts]() -> platform::Result<json> { return shortcuts.describe(); };
 
-  dispatcher.add_sync("set_shortcut", Access::main_only,
-                      [&shortcuts](const Call& call) -> platform::Result<json> {
-                        const Args args(call.name, call.args);
-                        const auto id = args.string("id");
-                        if (!id) return std::unexpected(id.error());
-                        const auto accelerator = args.string("accelerator");
-                        if (!accelerator) return std::unexpected(accelerator.error());
-                        if (auto set = shortcuts.set(*id, *accelerator); !set) {
-                          return std::unexpected(set.error());
-                        }
-                        return shortcuts.describe();
-                      });
+  dispatcher.add_sync("get_shortcuts", Access::main_only,
+                      [describe](const Call&) { return describe(); });
+
+  dispatcher.add_sync("set_shortcut", Access::main_only, [&shortcuts, describe](const Call& call) {
+    const Args args(call.name, call.args);
+    return then(all(args.string("id"), args.string("accelerator")),
+                [&](const std::string& id, const std::string& accelerator) {
+                  return then(shortcuts.set(id, accelerator), describe);
+                });
+  });
 
   dispatcher.add_sync(
       "reset_shortcuts", Access::main_only,
-      [&shortcuts](const Call& call) -> platform::Result<json> {
+      [&shortcuts, describe](const Call& call) -> platform::Result<json> {
         if (!call.args.is_object() || !call.args.contains("id")) {
-          if (auto reset = shortcuts.reset_all(); !reset) {
-            return std::unexpected(reset.error());
-          }
-          return shortcuts.describe();
+          return then(shortcuts.reset_all(), describe);
         }
-        const auto id = Args(call.name, call.args).string("id");
-        if (!id) return std::unexpected(id.error());
-        const auto* action = find_shortcut_action(*id);
-        if (action == nullptr) {
-          return platform::fail("Unknown shortcut action: " + bridge::printable(*id));
-        }
-        if (auto set = shortcuts.set(*id, action->default_accelerator); !set) {
-          return std::unexpected(set.error());
-        }
-        return shortcuts.describe();
+        return then(Args(call.name, call.args).string("id"),
+                    [&](const std::string& id) -> platform::Result<json> {
+                      const auto* action = find_shortcut_action(id);
+                      if (action == nullptr) {
+                        return platform::fail("Unknown shortcut action: " + bridge::printable(id));
+                      }
+                      return then(shortcuts.set(id, action->default_accelerator), describe);
+                    });
       });
 }
 

@@ -25,9 +25,8 @@ std::string at(std::string_view path, std::string_view key, std::size_t index) {
 }
 
 platform::Result<json> number(const Args& args, std::string_view key) {
-  const auto value = args.number(key);
-  if (!value) return std::unexpected(value.error());
-  return json(*value);
+  return bridge::then(args.number(key),
+                      [](double value) -> platform::Result<json> { return value; });
 }
 
 // Keeps integers integral: a timestamp reads back exactly as it was sent.
@@ -44,11 +43,12 @@ platform::Result<PageEntry> page_entry(std::string_view command, const json& pag
                           std::string(command) + "`: expected an object");
   }
   const Args args(command, page, path);
-  auto values = bridge::all(args.string("id"), args.string("title"),
-                            timestamp(args, page, "timestamp"), args.boolean("isPinned"));
-  if (!values) return std::unexpected(values.error());
-  auto& [id, title, when, pinned] = *values;
-  return PageEntry{std::move(id), std::move(title), std::move(when), pinned};
+  return bridge::then(bridge::all(args.string("id"), args.string("title"),
+                                  timestamp(args, page, "timestamp"), args.boolean("isPinned")),
+                      [](std::string id, std::string title, json when, bool pinned) {
+                        return platform::Result<PageEntry>(
+                            PageEntry{std::move(id), std::move(title), std::move(when), pinned});
+                      });
 }
 
 // The chats list of save_chats (page list fields only) or import_workspace (whole Page records,
@@ -135,9 +135,9 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
     auto id = Args(call.name, call.args).string("id");
     if (!id) return reject(worker, reply, id.error());
     submit(worker, reply, [id = std::move(*id)](WorkspaceStore& store) -> StoreWorker::Answer {
-      auto text = store.load_page(id);
-      if (!text) return std::unexpected(text.error());
-      return json(std::move(*text));
+      return bridge::then(store.load_page(id), [](std::string text) -> StoreWorker::Answer {
+        return json(std::move(text));
+      });
     });
   });
 
@@ -153,9 +153,10 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
                [name = call.name,
                 arguments = call.args](WorkspaceStore& store) -> StoreWorker::Answer {
                  std::vector<std::string> records;
-                 auto list = chat_list(name, arguments, &records);
-                 if (!list) return std::unexpected(list.error());
-                 return null_or_error(store.import_workspace(*list, records));
+                 return bridge::then(chat_list(name, arguments, &records),
+                                     [&](const ChatList& list) {
+                                       return null_or_error(store.import_workspace(list, records));
+                                     });
                });
       },
       MessageSize::large);

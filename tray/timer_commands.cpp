@@ -1,5 +1,7 @@
 #include "tray/timer_commands.h"
 
+#include <cstdint>
+
 #include "core/bridge/args.h"
 #include "tray/timer_control.h"
 #include "tray/timer_toast.h"
@@ -16,9 +18,11 @@ void add_timer_commands(bridge::Dispatcher& dispatcher, const TrayContext& conte
   auto& states = context.states;
   dispatcher.add_sync(
       "start_timer", Access::any_window, [&states](const Call& call) -> platform::Result<json> {
-        const auto seconds = bridge::Args(call.name, call.args).integer("seconds");
-        if (!seconds) return std::unexpected(seconds.error());
-        return null_or_error(start_timer(states.timer, states.timer_menu, states.tray, *seconds));
+        return bridge::then(
+            bridge::Args(call.name, call.args).integer("seconds"), [&](std::int64_t seconds) {
+              return null_or_error(
+                  start_timer(states.timer, states.timer_menu, states.tray, seconds));
+            });
       });
   dispatcher.add_sync("pause_timer", Access::any_window, [&states](const Call&) {
     return null_or_error(pause_timer(states.timer, states.timer_menu, states.tray));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/bridge/json.h"
@@ -57,6 +59,32 @@ template <typename... Values>
   const bool ok = ((results ? true : (error = results.error(), false)) && ...);
   if (!ok) return std::unexpected(std::move(error));
   return std::tuple<Values...>(std::move(*results)...);
+}
+
+// Runs use on what was decoded, or answers with the rejection, so that no handler unwraps a
+// result by hand:
+//   return then(all(args.string("id"), args.boolean("isPinned")),
+//               [&](std::string id, bool pinned) -> platform::Result<json> { ... });
+//   return then(args.boolean("enabled"), [&](bool enabled) { ... });
+//   return then(store.set(value), [&] { return describe(); });
+template <typename... Values, typename Use>
+auto then(platform::Result<std::tuple<Values...>> decoded, Use&& use)
+    -> std::invoke_result_t<Use, Values&&...> {
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  return std::apply(std::forward<Use>(use), std::move(*decoded));
+}
+
+template <typename Value, typename Use>
+requires(!std::is_void_v<Value>) auto then(platform::Result<Value> decoded, Use&& use)
+    -> std::invoke_result_t<Use, Value&&> {
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  return std::forward<Use>(use)(std::move(*decoded));
+}
+
+template <typename Use>
+auto then(const platform::Status& done, Use&& use) -> std::invoke_result_t<Use> {
+  if (!done) return std::unexpected(done.error());
+  return std::forward<Use>(use)();
 }
 
 }  // namespace inkveil::bridge

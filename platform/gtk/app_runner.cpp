@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -49,13 +50,7 @@ struct Runner {
   }
 };
 
-struct ActionBinding {
-  Runner* runner;
-  std::string name;
-};
-
-void on_activate(GApplication*, gpointer data) {
-  auto& runner = *static_cast<Runner*>(data);
+void activated(Runner& runner) {
   if (auto pending = std::exchange(runner.pending, std::nullopt)) {
     runner.act(*pending);
     return;
@@ -67,15 +62,14 @@ void on_activate(GApplication*, gpointer data) {
   runner.ensure_started();
 }
 
-void on_action(GSimpleAction*, GVariant* parameter, gpointer data) {
-  const auto& binding = *static_cast<ActionBinding*>(data);
-  ActionCall call{.name = binding.name, .value = std::nullopt, .text = std::nullopt};
+void act(Runner& runner, const std::string& name, GVariant* parameter) {
+  ActionCall call{.name = name, .value = std::nullopt, .text = std::nullopt};
   if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_INT32)) {
     call.value = g_variant_get_int32(parameter);
   } else if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_STRING)) {
     call.text = g_variant_get_string(parameter, nullptr);
   }
-  binding.runner->act(call);
+  runner.act(call);
 }
 
 gboolean on_quit_signal(gpointer data) {
@@ -132,8 +126,7 @@ int hand_over(GApplication* application, const RunOptions& options) {
 // Before anything starts: registers on the session bus, and a later launch hands its command line
 // over here. Returning from g_application_run (not just dropping the application) is what
 // unregisters it from the bus again.
-gint on_local_options(GApplication* application, GVariantDict*, gpointer data) {
-  auto& runner = *static_cast<Runner*>(data);
+gint local_options(GApplication* application, Runner& runner) {
   ErrorSlot error;
   if (!g_application_register(application, nullptr, error.out())) {
     std::cerr << "inkveil: cannot register on the session bus: " << error.message() << '\n';
@@ -163,17 +156,21 @@ int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char
                 .options = options,
                 .application = application.get(),
                 .pending = std::nullopt};
-  g_signal_connect(app, "activate", G_CALLBACK(&on_activate), &runner);
-  g_signal_connect(app, "handle-local-options", G_CALLBACK(&on_local_options), &runner);
+  std::vector<SignalConnection> signals;
+  signals.push_back(connect(app, "activate", [&runner](GApplication*) { activated(runner); }));
+  signals.push_back(connect(
+      app, "handle-local-options",
+      [&runner](GApplication* self, GVariantDict*) { return local_options(self, runner); }));
 
-  std::vector<std::unique_ptr<ActionBinding>> bindings;
   for (const auto& spec : options.actions) {
     const GVariantType* parameter = spec.takes_int      ? G_VARIANT_TYPE_INT32
                                     : spec.takes_string ? G_VARIANT_TYPE_STRING
                                                         : nullptr;
     auto action = adopt(g_simple_action_new(spec.name.c_str(), parameter));
-    bindings.push_back(std::make_unique<ActionBinding>(&runner, spec.name));
-    g_signal_connect(action.get(), "activate", G_CALLBACK(&on_action), bindings.back().get());
+    signals.push_back(connect(action.get(), "activate",
+                              [&runner, name = spec.name](GSimpleAction*, GVariant* value) {
+                                act(runner, name, value);
+                              }));
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
   }
 

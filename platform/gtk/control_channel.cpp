@@ -41,7 +41,7 @@ ControlChannel::ControlChannel(GtkDesktop& desktop, std::string path)
 ControlChannel::~ControlChannel() {
   connections_.clear();
   if (service_) {
-    g_signal_handlers_disconnect_by_data(service_.get(), this);
+    incoming_.disconnect();
     g_socket_service_stop(service_.get());
     g_socket_listener_close(G_SOCKET_LISTENER(service_.get()));
     unlink(path_.c_str());
@@ -72,20 +72,21 @@ platform::Status ControlChannel::listen() {
   if (chmod(path_.c_str(), 0600) != 0) {
     return platform::fail("cannot restrict " + path_ + ": " + std::strerror(errno));
   }
-  g_signal_connect(service_.get(), "incoming", G_CALLBACK(&ControlChannel::on_incoming), this);
+  incoming_ = connect(service_.get(), "incoming",
+                      [this](GSocketService*, GSocketConnection* connection, GObject*) {
+                        accept(connection);
+                        return gboolean{TRUE};
+                      });
   g_socket_service_start(service_.get());
   return {};
 }
 
-gboolean ControlChannel::on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
-                                     gpointer self) {
-  auto* channel = static_cast<ControlChannel*>(self);
-  auto closed = [channel](ControlConnection* done) {
-    channel->connections_.remove_if([done](const auto& each) { return each.get() == done; });
+void ControlChannel::accept(GSocketConnection* connection) {
+  auto closed = [this](ControlConnection* done) {
+    connections_.remove_if([done](const auto& each) { return each.get() == done; });
   };
-  channel->connections_.push_back(std::make_unique<ControlConnection>(
-      ControlTarget{channel->desktop_, channel->loop_}, connection, std::move(closed)));
-  return TRUE;
+  connections_.push_back(std::make_unique<ControlConnection>(ControlTarget{desktop_, loop_},
+                                                             connection, std::move(closed)));
 }
 
 }  // namespace inkveil::gtk

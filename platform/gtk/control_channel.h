@@ -11,6 +11,7 @@
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/loop_monitor.h"
+#include "platform/gtk/signal_connection.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -31,14 +32,14 @@ class ControlChannel {
   platform::Status listen();
 
  private:
-  static gboolean on_incoming(GSocketService* service, GSocketConnection* connection,
-                              GObject* source, gpointer self);
+  void accept(GSocketConnection* connection);
 
   GtkDesktop& desktop_;
   LoopMonitor loop_;
   std::string path_;
   GObjectPtr<GSocketService> service_;
   std::list<std::unique_ptr<ControlConnection>> connections_;
+  SignalConnection incoming_;
 };
 
 }  // namespace inkveil::gtk

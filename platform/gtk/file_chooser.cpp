@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -22,8 +23,7 @@ gboolean destroy_later(gpointer dialog) {
   return G_SOURCE_REMOVE;
 }
 
-void on_response(GtkDialog* dialog, gint response, gpointer data) {
-  const std::unique_ptr<Chooser> chooser(static_cast<Chooser*>(data));
+void answer(GtkDialog* dialog, gint response, const Chooser& chooser) {
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
     std::vector<const gchar*> names;
@@ -31,27 +31,27 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
       names.push_back(static_cast<const gchar*>(file->data));
     }
     names.push_back(nullptr);
-    webkit_file_chooser_request_select_files(chooser->request.get(), names.data());
+    webkit_file_chooser_request_select_files(chooser.request.get(), names.data());
     g_slist_free_full(files, g_free);
   } else {
-    webkit_file_chooser_request_cancel(chooser->request.get());
+    webkit_file_chooser_request_cancel(chooser.request.get());
   }
   gtk_widget_hide(GTK_WIDGET(dialog));
   // Destroyed in the middle of its own response the dialog would still get the release of the
   // key or button that answered it, as an unrealized widget.
   g_idle_add(&destroy_later, dialog);
-  gtk_window_present(chooser->window.get());
-  gtk_widget_grab_focus(GTK_WIDGET(chooser->view.get()));
+  gtk_window_present(chooser.window.get());
+  gtk_widget_grab_focus(GTK_WIDGET(chooser.view.get()));
 }
 
 }  // namespace
 
 gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
-                          gpointer window) {
+                          GtkWindow* window) {
   const bool many = webkit_file_chooser_request_get_select_multiple(request) != FALSE;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      many ? "Open Files" : "Open File", GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_OPEN,
-      "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+      many ? "Open Files" : "Open File", window, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+      GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* files = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(files, many ? TRUE : FALSE);
   gtk_file_chooser_set_local_only(files, TRUE);
@@ -62,11 +62,14 @@ gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_role(GTK_WINDOW(dialog), "inkveil-file-chooser");
-  auto chooser = std::make_unique<Chooser>(
-      Chooser{retain(request), retain(view), retain(GTK_WINDOW(window))});
+  auto chooser = std::make_unique<Chooser>(Chooser{retain(request), retain(view), retain(window)});
   // Escape and the close button would destroy it at once; it goes through the response instead.
   g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_widget_hide_on_delete), nullptr);
-  g_signal_connect(dialog, "response", G_CALLBACK(&on_response), chooser.release());
+  // Answered once; the request, view and window are let go of then.
+  attach(dialog, "response",
+         [chooser = std::move(chooser)](GtkDialog* answered, gint response) mutable {
+           if (const auto once = std::move(chooser)) answer(answered, response, *once);
+         });
   gtk_window_present(GTK_WINDOW(dialog));
   return TRUE;
 }

@@ -9,6 +9,6 @@ namespace inkveil::gtk {
 
 // The web view's "run-file-chooser" handler; window is the view's toplevel.
 gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
-                          gpointer window);
+                          GtkWindow* window);
 
 }  // namespace inkveil::gtk

@@ -70,9 +70,7 @@ GtkTrayMenu::GtkTrayMenu(Key, std::function<void(const std::string& id)> on_sele
     : on_select_(std::move(on_select)) {}
 
 GtkTrayMenu::~GtkTrayMenu() {
-  for (const auto& entry : entries_) {
-    g_signal_handlers_disconnect_by_data(entry->item, entry.get());
-  }
+  entries_.clear();  // disconnects every item first
   gtk_widget_destroy(menu_);
   g_object_unref(menu_);
   g_object_unref(hints_);
@@ -89,12 +87,14 @@ GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
     }
     GtkWidget* item = gtk_menu_item_new_with_label(description.label.c_str());
     gtk_widget_set_sensitive(item, description.enabled ? TRUE : FALSE);
-    entries_.push_back(
-        std::make_unique<Entry>(Entry{.owner = this, .id = description.id, .item = item}));
-    show_hint(*entries_.back(), description.accelerator);
+    Entry* entry = entries_.emplace_back(std::make_unique<Entry>()).get();
+    entry->id = description.id;
+    entry->item = item;
+    show_hint(*entry, description.accelerator);
     if (description.submenu.empty()) {
-      g_signal_connect(item, "activate", G_CALLBACK(&GtkTrayMenu::on_activate),
-                       entries_.back().get());
+      entry->activated = connect(item, "activate", [this, id = description.id](GtkMenuItem*) {
+        if (on_select_) on_select_(id);
+      });
     } else {
       // Opening a submenu chooses nothing.
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build(description.submenu));
@@ -144,11 +144,6 @@ platform::Status GtkTrayMenu::set_enabled(std::string_view id, bool enabled) {
   if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
   gtk_widget_set_sensitive(entry->item, enabled ? TRUE : FALSE);
   return {};
-}
-
-void GtkTrayMenu::on_activate(GtkMenuItem*, gpointer data) {
-  const auto* entry = static_cast<const Entry*>(data);
-  if (entry->owner->on_select_) entry->owner->on_select_(entry->id);
 }
 
 }  // namespace inkveil::gtk

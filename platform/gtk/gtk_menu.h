@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk/signal_connection.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -38,22 +39,21 @@ class GtkTrayMenu final : public platform::Menu {
 
  private:
   struct Entry {
-    GtkTrayMenu* owner;
     std::string id;
-    GtkWidget* item;  // owned by its menu
-    guint key = 0;    // of the hint shown; 0: none
+    GtkWidget* item = nullptr;  // owned by its menu
+    guint key = 0;              // of the hint shown; 0: none
     GdkModifierType modifiers{};
+    SignalConnection activated;
   };
 
   GtkWidget* build(const std::vector<platform::MenuItem>& items);
   Entry* find(std::string_view id) const;
   void show_hint(Entry& entry, const std::string& hint);
-  static void on_activate(GtkMenuItem* item, gpointer entry);
 
   std::function<void(const std::string& id)> on_select_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // stable addresses: signal data
-  GtkWidget* menu_ = nullptr;                    // one reference of ours
-  GtkAccelGroup* hints_ = nullptr;               // the key hints; one reference of ours
+  std::vector<std::unique_ptr<Entry>> entries_;
+  GtkWidget* menu_ = nullptr;       // one reference of ours
+  GtkAccelGroup* hints_ = nullptr;  // the key hints; one reference of ours
 };
 
 }  // namespace inkveil::gtk

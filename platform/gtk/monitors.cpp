@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <array>
+#include <memory>
+#include <vector>
 
 #include "platform/gtk/main_loop.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -20,9 +22,8 @@ struct Pending {
 };
 
 // GDK reports one change several ways (added, removed, screen resized, monitors changed);
-// every signal queues the same single report.
-void queue_report(gpointer data) {
-  auto& weak = *static_cast<std::weak_ptr<Pending>*>(data);
+// every signal queues the same single report. A queued report finds the watch gone through weak.
+void queue_report(const std::weak_ptr<Pending>& weak) {
   const auto pending = weak.lock();
   if (!pending || pending->queued) return;
   pending->queued = true;
@@ -34,48 +35,27 @@ void queue_report(gpointer data) {
   });
 }
 
-void on_screen_signal(GdkScreen*, gpointer data) { queue_report(data); }
-void on_display_signal(GdkDisplay*, GdkMonitor*, gpointer data) { queue_report(data); }
-
 class GtkMonitorWatch final : public platform::MonitorWatch {
  public:
   explicit GtkMonitorWatch(std::function<void()> on_change)
-      : pending_(std::make_shared<Pending>(Pending{std::move(on_change)})),
-        weak_(std::make_unique<std::weak_ptr<Pending>>(pending_)) {
-    display_ = gdk_display_get_default();
-    screen_ = gdk_screen_get_default();
-    if (screen_ != nullptr) {
-      screen_handlers_[0] =
-          g_signal_connect(screen_, "monitors-changed", G_CALLBACK(&on_screen_signal), weak_.get());
-      screen_handlers_[1] =
-          g_signal_connect(screen_, "size-changed", G_CALLBACK(&on_screen_signal), weak_.get());
+      : pending_(std::make_shared<Pending>(Pending{std::move(on_change)})) {
+    const std::weak_ptr<Pending> weak = pending_;
+    if (GdkScreen* screen = gdk_screen_get_default()) {
+      for (const char* signal : {"monitors-changed", "size-changed"}) {
+        signals_.push_back(connect(screen, signal, [weak](GdkScreen*) { queue_report(weak); }));
+      }
     }
-    if (display_ != nullptr) {
-      display_handlers_[0] =
-          g_signal_connect(display_, "monitor-added", G_CALLBACK(&on_display_signal), weak_.get());
-      display_handlers_[1] = g_signal_connect(display_, "monitor-removed",
-                                              G_CALLBACK(&on_display_signal), weak_.get());
+    if (GdkDisplay* display = gdk_display_get_default()) {
+      for (const char* signal : {"monitor-added", "monitor-removed"}) {
+        signals_.push_back(
+            connect(display, signal, [weak](GdkDisplay*, GdkMonitor*) { queue_report(weak); }));
+      }
     }
   }
-  ~GtkMonitorWatch() override {
-    for (const gulong id : screen_handlers_) {
-      if (id != 0) g_signal_handler_disconnect(screen_, id);
-    }
-    for (const gulong id : display_handlers_) {
-      if (id != 0) g_signal_handler_disconnect(display_, id);
-    }
-  }
-  GtkMonitorWatch(const GtkMonitorWatch&) = delete;
-  GtkMonitorWatch& operator=(const GtkMonitorWatch&) = delete;
 
  private:
   std::shared_ptr<Pending> pending_;
-  // The signals' user data: a queued report finds the watch gone through it.
-  std::unique_ptr<std::weak_ptr<Pending>> weak_;
-  GdkDisplay* display_ = nullptr;
-  GdkScreen* screen_ = nullptr;
-  std::array<gulong, 2> screen_handlers_{};
-  std::array<gulong, 2> display_handlers_{};
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace

@@ -212,19 +212,17 @@ PageBridge::PageBridge(std::string label, const PageHandlers& handlers)
 
   webkit_user_content_manager_register_script_message_handler_with_reply(manager_.get(),
                                                                          kHandlerName, nullptr);
-  g_signal_connect(manager_.get(), "script-message-with-reply-received::inkveil",
-                   G_CALLBACK(&PageBridge::on_message), this);
+  message_signal_ = connect(
+      manager_.get(), "script-message-with-reply-received::inkveil",
+      [this](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply) {
+        handle(message, reply);
+        return gboolean{TRUE};
+      });
 }
 
 PageBridge::~PageBridge() {
-  g_signal_handlers_disconnect_by_data(manager_.get(), this);
+  message_signal_.disconnect();
   queue_->detach();
-}
-
-gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message,
-                                WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<const PageBridge*>(self)->handle(message, reply);
-  return TRUE;
 }
 
 void PageBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) const {

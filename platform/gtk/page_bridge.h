@@ -10,6 +10,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_handlers.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 
@@ -24,8 +25,6 @@ class PageBridge {
   [[nodiscard]] WebKitUserContentManager* manager() const { return manager_.get(); }
 
  private:
-  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
-                             WebKitScriptMessageReply* reply, gpointer self);
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) const;
 
   class Queue;
@@ -33,6 +32,7 @@ class PageBridge {
   std::string label_;
   GObjectPtr<WebKitUserContentManager> manager_;
   std::shared_ptr<Queue> queue_;
+  SignalConnection message_signal_;
 };
 
 }  // namespace inkveil::gtk

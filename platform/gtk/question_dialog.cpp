@@ -29,14 +29,16 @@ QuestionDialog::QuestionDialog(const platform::DialogRequest& request, GtkWindow
   // The overlay is kept above: a dialog that is not would open behind it.
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_role(GTK_WINDOW(dialog), "dialog");
-  g_signal_connect(dialog, "response", G_CALLBACK(&QuestionDialog::on_response), this);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(&QuestionDialog::on_destroy), this);
+  signals_.push_back(connect(dialog, "response", [this](GtkDialog*, gint response) {
+    deliver(response == GTK_RESPONSE_ACCEPT);
+    // destroyed() finishes; the owner may delete the object there, so nothing touches it after.
+    gtk_widget_destroy(dialog_.get());
+  }));
+  signals_.push_back(connect(dialog, "destroy", [this](GtkWidget*) { destroyed(); }));
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
-QuestionDialog::~QuestionDialog() {
-  if (dialog_) g_signal_handlers_disconnect_by_data(dialog_.get(), this);
-}
+QuestionDialog::~QuestionDialog() { signals_.clear(); }
 
 void QuestionDialog::deliver(bool accepted) {
   if (!answer_) return;
@@ -44,20 +46,12 @@ void QuestionDialog::deliver(bool accepted) {
   answer(accepted);
 }
 
-void QuestionDialog::on_response(GtkDialog*, gint response, gpointer self) {
-  auto* dialog = static_cast<QuestionDialog*>(self);
-  dialog->deliver(response == GTK_RESPONSE_ACCEPT);
-  // on_destroy finishes; the owner may delete the object there, so nothing touches it after.
-  gtk_widget_destroy(dialog->dialog_.get());
-}
-
-void QuestionDialog::on_destroy(GtkWidget* widget, gpointer self) {
-  auto* dialog = static_cast<QuestionDialog*>(self);
-  g_signal_handlers_disconnect_by_data(widget, dialog);
-  (void)dialog->dialog_.release();
-  dialog->deliver(false);
-  const auto finished = dialog->finished_;
-  finished(dialog);
+void QuestionDialog::destroyed() {
+  signals_.clear();
+  (void)dialog_.release();
+  deliver(false);
+  const auto finished = finished_;
+  finished(this);
 }
 
 }  // namespace inkveil::gtk

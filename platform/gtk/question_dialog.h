@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/signal_connection.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -21,13 +23,13 @@ class QuestionDialog {
   QuestionDialog& operator=(const QuestionDialog&) = delete;
 
  private:
-  static void on_response(GtkDialog* dialog, gint response, gpointer self);
-  static void on_destroy(GtkWidget* widget, gpointer self);
+  void destroyed();
   void deliver(bool accepted);
 
   std::function<void(bool)> answer_;
   std::function<void(QuestionDialog*)> finished_;
   ToplevelPtr dialog_;
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace inkveil::gtk

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -25,8 +26,7 @@ bool still_toplevel(GtkWindow* window) {
   return found;
 }
 
-void on_response(GtkDialog* dialog, gint response, gpointer data) {
-  const std::unique_ptr<SaveChooser> chooser(static_cast<SaveChooser*>(data));
+void answer(GtkDialog* dialog, gint response, SaveChooser& chooser) {
   std::optional<std::filesystem::path> path;
   if (response == GTK_RESPONSE_ACCEPT) {
     const GCharPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
@@ -36,8 +36,8 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   // Destroyed in the middle of its own response the dialog would still get the release of the
   // key or button that answered it.
   g_idle_add(&destroy_later, dialog);
-  if (still_toplevel(chooser->parent)) gtk_window_present(chooser->parent);
-  chooser->chosen(std::move(path));
+  if (still_toplevel(chooser.parent)) gtk_window_present(chooser.parent);
+  chooser.chosen(std::move(path));
 }
 
 }  // namespace
@@ -63,7 +63,11 @@ void run_save_chooser(GtkWindow* parent, const platform::SaveRequest& request,
   auto chooser = std::make_unique<SaveChooser>(SaveChooser{std::move(chosen), parent});
   // Escape and the close button would destroy it at once; it goes through the response instead.
   g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_widget_hide_on_delete), nullptr);
-  g_signal_connect(dialog, "response", G_CALLBACK(&on_response), chooser.release());
+  // Answered once; the caller's callback is let go of then.
+  attach(dialog, "response",
+         [chooser = std::move(chooser)](GtkDialog* answered, gint response) mutable {
+           if (const auto once = std::move(chooser)) answer(answered, response, *once);
+         });
   gtk_window_present(GTK_WINDOW(dialog));
 }
 

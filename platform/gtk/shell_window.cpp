@@ -5,14 +5,16 @@
 #include <string_view>
 #include <utility>
 
+#include "core/product.h"
 #include "platform/gtk/file_chooser.h"
+#include "platform/gtk/key_forwarding.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/page_resources.h"
 #include "platform/gtk/page_script_call.h"
+#include "platform/gtk/signal_connection.h"
 #include "platform/gtk/web_rendering.h"
 #include "platform/gtk/x11_focus.h"
 #include "platform/gtk/x11_time.h"
-#include "core/product.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -48,8 +50,7 @@ ShellWindow::~ShellWindow() {
   g_cancellable_cancel(script_calls_.get());
   if (!window_) return;
   // Teardown is not a user close: the core may already be gone, so no callback may reach it.
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  signals_.clear();
 }
 
 void ShellWindow::build_toplevel() {
@@ -81,11 +82,16 @@ void ShellWindow::build_toplevel() {
     gtk_window_set_default_size(window, config_.width, config_.height);
   }
 
-  g_signal_connect(window_.get(), "draw", G_CALLBACK(&ShellWindow::on_draw), this);
-  g_signal_connect(window_.get(), "realize", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
-  g_signal_connect(window_.get(), "map", G_CALLBACK(&ShellWindow::on_realize_or_map), this);
-  g_signal_connect(window_.get(), "destroy", G_CALLBACK(&ShellWindow::on_destroy), this);
-  g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(&ShellWindow::on_focus_in), this);
+  GtkWidget* widget = window_.get();
+  signals_.push_back(connect(widget, "draw", [](GtkWidget*, cairo_t* cr) { return clear(cr); }));
+  for (const char* shown : {"realize", "map"}) {
+    signals_.push_back(connect(widget, shown, [this](GtkWidget*) { apply_input_shape(); }));
+  }
+  signals_.push_back(connect(widget, "destroy", [this](GtkWidget*) { destroyed(); }));
+  signals_.push_back(connect(widget, "focus-in-event", [this](GtkWidget*, GdkEvent*) -> gboolean {
+    raised();
+    return FALSE;
+  }));
 }
 
 // Without a window manager "maximised" does nothing, so the window is placed over the monitor.
@@ -121,12 +127,27 @@ void ShellWindow::build_web_view(const WebViewSource& source) {
   // The toplevel takes the floating reference; the view lives as long as the window.
   gtk_container_add(GTK_CONTAINER(window_.get()), view);
 
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&ShellWindow::on_load_changed), this);
-  g_signal_connect(view_, "button-press-event", G_CALLBACK(&ShellWindow::on_view_pressed), nullptr);
-  g_signal_connect(view_, "run-file-chooser", G_CALLBACK(&run_file_chooser), window_.get());
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&ShellWindow::on_decide_policy), this);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(&ShellWindow::on_web_process_terminated), this);
+  signals_.push_back(connect(view, "load-changed", [this](WebKitWebView*, WebKitLoadEvent event) {
+    // From the commit on, the old document is gone together with its subscriptions.
+    if (event == WEBKIT_LOAD_COMMITTED && handlers_.reset) handlers_.reset(config_.label);
+  }));
+  signals_.push_back(connect(view, "button-press-event", [](GtkWidget* pressed, GdkEvent*) {
+    // The page's tooltip is out of date once its control is used: what the click opens (a panel
+    // under the pointer, a file chooser) would stay under it until the pointer leaves.
+    gtk_widget_set_tooltip_text(pressed, nullptr);
+    return gboolean{FALSE};
+  }));
+  signals_.push_back(connect(
+      view, "run-file-chooser",
+      [window = gtk_window()](WebKitWebView* chooser_view, WebKitFileChooserRequest* request) {
+        return run_file_chooser(chooser_view, request, window);
+      }));
+  signals_.push_back(connect(view, "decide-policy", &decide_policy));
+  signals_.push_back(
+      connect(view, "web-process-terminated",
+              [this](WebKitWebView* ended, WebKitWebProcessTerminationReason reason) {
+                web_process_terminated(ended, reason);
+              }));
 }
 
 platform::Status ShellWindow::require_alive() const {
@@ -147,6 +168,7 @@ platform::Status ShellWindow::show() {
     gtk_window_present_with_time(gtk_window(), x_server_time(window_.get()));
     // The page's keys go to the focused widget: the view, not the bare window.
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+    settle_key_forwarding(view_);
   }
   raised();
   return {};
@@ -179,21 +201,9 @@ void ShellWindow::raise() const {
   if (GdkWindow* gdk_window = gtk_widget_get_window(window_.get())) gdk_window_raise(gdk_window);
 }
 
-gboolean ShellWindow::on_view_pressed(GtkWidget* view, GdkEvent*, gpointer) {
-  // The page's tooltip is out of date once its control is used: what the click opens (a panel
-  // under the pointer, a file chooser) would stay under it until the pointer leaves.
-  gtk_widget_set_tooltip_text(view, nullptr);
-  return FALSE;
-}
-
-gboolean ShellWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<ShellWindow*>(self)->raised();
-  return FALSE;
-}
-
 platform::Status ShellWindow::set_window_background(platform::Rgba colour) {
   if (auto ok = require_alive(); !ok) return ok;
-  // Kept as the window's state; what shows is the view's background (see on_draw).
+  // Kept as the window's state; what shows is the view's background (see clear).
   window_background_ = colour;
   return {};
 }
@@ -292,7 +302,7 @@ void ShellWindow::apply_input_shape() const {
 // The web view covers the whole window and paints the same background colour itself; painting
 // it here as well would lay it on twice (0.8 black over 0.8 black dims to 96 %, not 80 %). The
 // window only clears its pixels so that the view's colour is the one that shows.
-gboolean ShellWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer) {
+gboolean ShellWindow::clear(cairo_t* cr) {
   cairo_save(cr);
   cairo_set_source_rgba(cr, 0, 0, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -301,29 +311,16 @@ gboolean ShellWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-void ShellWindow::on_realize_or_map(GtkWidget*, gpointer self) {
-  static_cast<ShellWindow*>(self)->apply_input_shape();
-}
-
-void ShellWindow::on_destroy(GtkWidget*, gpointer self) {
-  auto* window = static_cast<ShellWindow*>(self);
-  g_cancellable_cancel(window->script_calls_.get());
+void ShellWindow::destroyed() {
+  g_cancellable_cancel(script_calls_.get());
   // GTK is destroying it already; only forget it.
-  (void)window->window_.release();
-  window->view_ = nullptr;
-  if (window->handlers_.reset) window->handlers_.reset(window->config_.label);
+  (void)window_.release();
+  view_ = nullptr;
+  if (handlers_.reset) handlers_.reset(config_.label);
 }
 
-void ShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  auto* window = static_cast<ShellWindow*>(self);
-  // From the commit on, the old document is gone together with its subscriptions.
-  if (event == WEBKIT_LOAD_COMMITTED && window->handlers_.reset) {
-    window->handlers_.reset(window->config_.label);
-  }
-}
-
-gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                       WebKitPolicyDecisionType type, gpointer) {
+gboolean ShellWindow::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -337,16 +334,14 @@ gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   return TRUE;
 }
 
-void ShellWindow::on_web_process_terminated(WebKitWebView* view,
-                                            WebKitWebProcessTerminationReason reason,
-                                            gpointer self) {
-  auto* window = static_cast<ShellWindow*>(self);
-  if (window->handlers_.reset) window->handlers_.reset(window->config_.label);
+void ShellWindow::web_process_terminated(WebKitWebView* view,
+                                         WebKitWebProcessTerminationReason reason) {
+  if (handlers_.reset) handlers_.reset(config_.label);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  std::cerr << "inkveil: the web process of window " << window->config_.label << " ended\n";
+  std::cerr << "inkveil: the web process of window " << config_.label << " ended\n";
   // An overlay without its page is an invisible dead area: bring the page back, a few times.
-  if (window->crash_reloads_ < kMaxCrashReloads) {
-    ++window->crash_reloads_;
+  if (crash_reloads_ < kMaxCrashReloads) {
+    ++crash_reloads_;
     webkit_web_view_load_uri(view, kPageUrl);
   }
 }

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/page_handlers.h"
+#include "platform/gtk/signal_connection.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -71,17 +73,12 @@ class ShellWindow final : public platform::Window {
   void apply_input_shape() const;
   platform::Status require_alive() const;
 
-  static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
-  static void on_realize_or_map(GtkWidget* widget, gpointer self);
-  static void on_destroy(GtkWidget* widget, gpointer self);
-  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static gboolean on_view_pressed(GtkWidget* view, GdkEvent* event, gpointer unused);
+  static gboolean clear(cairo_t* cr);
+  void destroyed();
   void raised() const;
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
-  static void on_web_process_terminated(WebKitWebView* view,
-                                        WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                WebKitPolicyDecisionType type);
+  void web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason);
 
   platform::WindowConfig config_;
   const PageHandlers& handlers_;
@@ -95,6 +92,8 @@ class ShellWindow final : public platform::Window {
   bool accept_focus_ = true;
   int crash_reloads_ = 0;
   std::function<void()> on_raised_;
+  // Last, so that they are disconnected before anything they reach is gone.
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace inkveil::gtk

@@ -146,22 +146,23 @@ describe("canvas keys", () => {
     assert.ok(true);
   });
 
-  test(
-    "after the overlay is shown again",
-    { todo: "on the merged tree R right after the overlay is shown from the tray is sometimes missed, although window and canvas report the focus afterwards" },
-    async () => {
-    await choosePen(app);
-    await run("xdotool", ["key", "ctrl+shift+d"]);
-    await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
-    // Shown from the tray: a second Ctrl+Shift+D this soon can be taken for the first one's
-    // auto-repeat.
-    await tray.click("Show/Hide");
-    // The window's focus comes a moment after the map; a key before it goes elsewhere.
-    await waitFor("the overlay shown and focused", async () => {
-      const s = await app.state("main");
-      return s.mapped && s.focused;
-    });
-    await pressR(app, "showing the overlay");
+  // Hidden by its shortcut while the page has not yet answered the shortcut's modifiers: the
+  // web view used to let the first key after the next show pass it by (one round in two).
+  test("after the overlay is hidden by its shortcut and shown again, three times", async () => {
+    for (let round = 1; round <= 3; round++) {
+      await choosePen(app);
+      await run("xdotool", ["key", "ctrl+shift+d"]);
+      await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
+      // Shown from the tray: a second Ctrl+Shift+D this soon can be taken for the first one's
+      // auto-repeat.
+      await tray.click("Show/Hide");
+      // The window's focus comes a moment after the map; a key before it goes elsewhere.
+      await waitFor("the overlay shown and focused", async () => {
+        const s = await app.state("main");
+        return s.mapped && s.focused;
+      });
+      await pressR(app, `showing the overlay (round ${round})`);
+    }
   });
 
   test(

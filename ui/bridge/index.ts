@@ -7,6 +7,7 @@ export {
   type EventPayloads,
 } from "./contract";
 export { listen, type BridgeEvent } from "./listen";
+export { useShellEvent } from "./use-shell-event";
 export { currentWindowLabel } from "./window-label";
 export {
   confirm,

@@ -1,5 +1,5 @@
-import { useEffect, useEffectEvent, useState } from "react";
-import { listen } from "../bridge";
+import { useState } from "react";
+import { useShellEvent } from "../bridge";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { applyTransparentMode } from "./window-actions";
 
@@ -21,7 +21,7 @@ export function usePassThrough({
 }: PassThroughOptions): boolean {
   const [active, setActive] = useState(false);
 
-  const changed = useEffectEvent((on: boolean) => {
+  const changed = (on: boolean) => {
     setActive(on);
     if (on) {
       onStart();
@@ -30,23 +30,10 @@ export function usePassThrough({
       void reapplyTransparentMode();
       focusCanvasSoon();
     }
-  });
-
-  useEffect(() => {
-    let live = true;
-    let stop: (() => void) | undefined;
-    listen("pass-through-changed", (event) =>
-      changed(event.payload?.active === true),
-    ).then(
-      (unlisten) => (live ? (stop = unlisten) : unlisten()),
-      (error: unknown) =>
-        console.error("Failed to listen for pass-through-changed:", error),
-    );
-    return () => {
-      live = false;
-      stop?.();
-    };
-  }, []);
+  };
+  useShellEvent("pass-through-changed", (event) =>
+    changed(event.payload?.active === true),
+  );
 
   return active;
 }

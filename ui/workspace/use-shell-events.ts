@@ -1,5 +1,4 @@
-import { useEffect, useEffectEvent } from "react";
-import { listen } from "../bridge";
+import { useShellEvent } from "../bridge";
 
 export interface ShellEventHandlers {
   onShowShortcuts: () => void;
@@ -9,29 +8,7 @@ export interface ShellEventHandlers {
 
 /** The shell's requests to open an overlay, heard from mount to unmount. */
 export function useShellEvents(handlers: ShellEventHandlers): void {
-  const dispatch = useEffectEvent((event: string) => {
-    if (event === "show-shortcuts") handlers.onShowShortcuts();
-    else if (event === "show-tutorial") handlers.onShowTutorial();
-    else if (event === "show-settings") handlers.onShowSettings();
-  });
-
-  useEffect(() => {
-    let active = true;
-    const stops: (() => void)[] = [];
-    for (const event of [
-      "show-shortcuts",
-      "show-tutorial",
-      "show-settings",
-    ] as const) {
-      listen(event, () => dispatch(event)).then(
-        (stop) => (active ? stops.push(stop) : stop()),
-        (error: unknown) =>
-          console.error(`Failed to listen for ${event}:`, error),
-      );
-    }
-    return () => {
-      active = false;
-      for (const stop of stops) stop();
-    };
-  }, []);
+  useShellEvent("show-shortcuts", () => handlers.onShowShortcuts());
+  useShellEvent("show-tutorial", () => handlers.onShowTutorial());
+  useShellEvent("show-settings", () => handlers.onShowSettings());
 }

@@ -1,5 +1,43 @@
 // A stand-in for the native shell's side of the page bridge, installed before
-// any page script like the shell's document-start script.
+// any page script like the shell's document-start script. It knows the
+// commands from the same contract the app's dispatcher is checked against, so
+// a command or argument key renamed on the native side fails here too.
+
+import { readFileSync } from "node:fs";
+
+/**
+ * @typedef {object} ContractCommand
+ * @property {string} access  a key of the contract's `access`
+ * @property {Record<string, string | string[]>} args  key (`?`: optional) → type
+ */
+
+/** @type {{ commands: Record<string, ContractCommand>, access: Record<string, string[]>, windows: Record<string, string> }} */
+const contract = JSON.parse(
+  readFileSync(
+    new URL("../../../core/bridge/contract.json", import.meta.url),
+    "utf8",
+  ),
+);
+
+/**
+ * A test that answers a command the app does not have would pass against a
+ * bridge that no longer exists.
+ * @param {StandInOptions} options
+ */
+function checkNamedCommands(options) {
+  for (const [option, table] of Object.entries({
+    replies: options.replies,
+    errors: options.errors,
+  })) {
+    for (const cmd of Object.keys(table ?? {})) {
+      if (!Object.hasOwn(contract.commands, cmd)) {
+        throw new Error(
+          `stand-in bridge: ${option} names \`${cmd}\`, which is not a command of core/bridge/contract.json`,
+        );
+      }
+    }
+  }
+}
 
 /**
  * @typedef {object} StandInOptions
@@ -31,6 +69,8 @@
  * @param {StandInOptions} [options]
  */
 export async function installStandInBridge(page, options = {}) {
+  checkNamedCommands(options);
+  const standIn = { ...options, contract };
   await page.addInitScript((opts) => {
     const w = /** @type {any} */ (window);
     if (opts.label !== undefined) {
@@ -67,6 +107,12 @@ export async function installStandInBridge(page, options = {}) {
     /** @param {BridgeCall} message */
     function answer(message) {
       const { cmd } = message;
+      const refused = refusal(message);
+      if (refused !== null) {
+        // Also a page problem: the page broke the contract, whatever it does with the error.
+        console.error(`stand-in bridge: ${refused}`);
+        return Promise.reject(new Error(refused));
+      }
       const errors = opts.errors ?? {};
       const replies = opts.replies ?? {};
       if (Object.hasOwn(errors, cmd)) {
@@ -82,6 +128,85 @@ export async function installStandInBridge(page, options = {}) {
         return Promise.resolve(nextSubscription++);
       }
       return Promise.resolve(null);
+    }
+
+    /**
+     * What the app would refuse before the command runs, with the app's
+     * texts: an unknown command, a window that may not call it, a missing or
+     * mistyped argument. A key the contract does not list is refused as well:
+     * the app would ignore it, and the page would lose what it meant to send.
+     * @param {BridgeCall} message
+     * @returns {string | null}
+     */
+    function refusal({ cmd, args = {} }) {
+      const unknownStore = Object.keys(store.commands).filter(
+        (name) => !Object.hasOwn(opts.contract.commands, name),
+      );
+      if (unknownStore.length > 0) {
+        return `stand-in bridge: the store answers ${unknownStore.join(", ")}, not commands of the contract`;
+      }
+      const entry = opts.contract.commands[cmd];
+      if (!entry) return `command ${cmd} not found`;
+      const allowed = opts.contract.access[entry.access] ?? [];
+      // A label no window of the app has only tests the page's routing.
+      const label = opts.label ?? "";
+      const appWindow = Object.values(opts.contract.windows).includes(label);
+      if (appWindow && !allowed.includes(label)) {
+        return `command ${cmd} not allowed from window '${opts.label}'`;
+      }
+      /** @param {string} key @param {string} why */
+      const invalid = (key, why) =>
+        `invalid args \`${key}\` for command \`${cmd}\`: ${why}`;
+      const declared = new Set();
+      for (const [spec, type] of Object.entries(entry.args)) {
+        const optional = spec.endsWith("?");
+        const key = optional ? spec.slice(0, -1) : spec;
+        declared.add(key);
+        const value = args[key];
+        if (value === undefined || (optional && value === null)) {
+          if (optional) continue;
+          return invalid(key, "missing required key");
+        }
+        const expected = mismatch(type, value);
+        if (expected !== null) return invalid(key, `expected ${expected}`);
+      }
+      const extra = Object.keys(args).find((key) => !declared.has(key));
+      if (extra !== undefined) {
+        return invalid(extra, "not an argument of the command in the contract");
+      }
+      return null;
+    }
+
+    /**
+     * @param {string | string[]} type
+     * @param {unknown} value
+     * @returns {string | null}  what was expected, when value is not it
+     */
+    function mismatch(type, value) {
+      if (Array.isArray(type)) {
+        return type.includes(/** @type {string} */ (value))
+          ? null
+          : `one of ${type.map((t) => JSON.stringify(t)).join(", ")}`;
+      }
+      /** @type {Record<string, [string, (v: any) => boolean]>} */
+      const types = {
+        string: ["a string", (v) => typeof v === "string"],
+        number: ["a number", (v) => typeof v === "number"],
+        integer: ["an integer", (v) => Number.isInteger(v)],
+        byte: [
+          "an integer from 0 to 255",
+          (v) => Number.isInteger(v) && v >= 0 && v <= 255,
+        ],
+        boolean: ["a boolean", (v) => typeof v === "boolean"],
+        array: ["an array", (v) => Array.isArray(v)],
+        "string[]": [
+          "an array of strings",
+          (v) => Array.isArray(v) && v.every((s) => typeof s === "string"),
+        ],
+      };
+      const known = types[type];
+      if (!known) return `a ${type} (a type the stand-in does not know)`;
+      return known[1](value) ? null : known[0];
     }
 
     /**
@@ -304,7 +429,7 @@ export async function installStandInBridge(page, options = {}) {
         },
       };
     }
-  }, options);
+  }, standIn);
 }
 
 /**

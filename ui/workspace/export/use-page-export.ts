@@ -1,11 +1,5 @@
-import {
-  useCallback,
-  useEffect,
-  useEffectEvent,
-  useRef,
-  useState,
-} from "react";
-import { invoke, listen } from "../../bridge";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { invoke, useShellEvent } from "../../bridge";
 import type { ExportBackground, ExportFormat } from "../canvas/canvas-handle";
 import type { ChatStore } from "../store/chat-store";
 import { findActivePage } from "../store/chat-store";
@@ -43,34 +37,25 @@ export function usePageExport(store: ChatStore) {
   }, [note]);
 
   // The shell's export of the active page to a file named on its command line.
-  const answerShell = useEffectEvent(
-    async ({ id, format }: { id: number; format: ExportFormat }) => {
-      const canvas = store.getState().canvas;
-      try {
-        if (!canvas) throw new Error("the page is still loading");
-        const data = await pageImageData(canvas, format, background);
-        await invoke("finish_export", { id, data });
-      } catch (error) {
-        await invoke("finish_export", { id, error: reason(error) }).catch(
-          () => {},
-        );
-      }
-    },
-  );
-
-  useEffect(() => {
-    let active = true;
-    let stop: (() => void) | null = null;
-    listen("export-page", (event) => void answerShell(event.payload)).then(
-      (unlisten) => (active ? (stop = unlisten) : unlisten()),
-      (error: unknown) =>
-        console.error("Failed to listen for export-page:", error),
-    );
-    return () => {
-      active = false;
-      stop?.();
-    };
-  }, []);
+  const answerShell = async ({
+    id,
+    format,
+  }: {
+    id: number;
+    format: ExportFormat;
+  }) => {
+    const canvas = store.getState().canvas;
+    try {
+      if (!canvas) throw new Error("the page is still loading");
+      const data = await pageImageData(canvas, format, background);
+      await invoke("finish_export", { id, data });
+    } catch (error) {
+      await invoke("finish_export", { id, error: reason(error) }).catch(
+        () => {},
+      );
+    }
+  };
+  useShellEvent("export-page", (event) => void answerShell(event.payload));
 
   const setBackground = useCallback((next: ExportBackground) => {
     setBackgroundState(next);
