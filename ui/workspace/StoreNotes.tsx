@@ -1,4 +1,4 @@
-import { X } from "lucide-react";
+import { BottomNote } from "./BottomNote";
 import "./StoreNotes.css";
 
 interface StoreNotesProps {
@@ -21,26 +21,14 @@ export function StoreNotes({
   return (
     <div className="store-notes">
       {saveError && (
-        <div
-          className="store-note store-note--warning"
-          role="alert"
-          data-testid="save-warning"
-        >
+        <BottomNote warning testId="save-warning">
           Drawings cannot be saved: {saveError}
-        </div>
+        </BottomNote>
       )}
       {notice && (
-        <div className="store-note" role="status" data-testid="store-notice">
-          <span>{notice}</span>
-          <button
-            type="button"
-            className="store-note-close"
-            aria-label="Dismiss"
-            onClick={onDismissNotice}
-          >
-            <X size={14} />
-          </button>
-        </div>
+        <BottomNote testId="store-notice" onDismiss={onDismissNotice}>
+          {notice}
+        </BottomNote>
       )}
     </div>
   );

@@ -1,4 +1,4 @@
-import { X } from "lucide-react";
+import { BottomNote } from "../BottomNote";
 import type { ExportNote } from "./use-page-export";
 import "./ExportNoteView.css";
 
@@ -7,24 +7,18 @@ interface ExportNoteViewProps {
   onDismiss: () => void;
 }
 
-/** How the last export went, at the bottom edge where it covers no control. */
+/** How the last export went, above the store's notes. */
 export function ExportNoteView({ note, onDismiss }: ExportNoteViewProps) {
   if (!note) return null;
   return (
-    <div
-      className={`export-note${note.kind === "error" ? " export-note--error" : ""}`}
-      role={note.kind === "error" ? "alert" : "status"}
-      data-testid="export-note"
-    >
-      <span>{note.text}</span>
-      <button
-        type="button"
-        className="export-note-close"
-        aria-label="Dismiss"
-        onClick={onDismiss}
+    <div className="export-note">
+      <BottomNote
+        warning={note.kind === "error"}
+        testId="export-note"
+        onDismiss={onDismiss}
       >
-        <X size={14} />
-      </button>
+        {note.text}
+      </BottomNote>
     </div>
   );
 }
