@@ -51,50 +51,63 @@ platform::Result<PageEntry> page_entry(std::string_view command, const json& pag
                       });
 }
 
+// One chat of a chats list: its pages as list fields, or (with records) as whole Page records.
+platform::Result<ChatEntry> chat_entry(std::string_view command, const json& chat,
+                                       const std::string& path, std::vector<std::string>* records) {
+  const Args fields(command, chat, path);
+  return bridge::then(bridge::all(fields.string("id"), fields.string("title"),
+                                  timestamp(fields, chat, "timestamp"), fields.array("pages")),
+                      [&](std::string id, std::string title, json when,
+                          const json* pages) -> platform::Result<ChatEntry> {
+                        ChatEntry entry{std::move(id), std::move(title), std::move(when), {}};
+                        for (std::size_t j = 0; j < pages->size(); ++j) {
+                          const json& page = (*pages)[j];
+                          const std::string page_path = at(path, "pages", j);
+                          if (records != nullptr) {
+                            auto checked = store::check_page_record(page);
+                            if (!checked) {
+                              return platform::fail("invalid args `" +
+                                                    page_path.substr(0, page_path.size() - 1) +
+                                                    "` for command `" + std::string(command) +
+                                                    "`: " + checked.error());
+                            }
+                            entry.pages.push_back(std::move(*checked));
+                            records->push_back(page.dump());
+                            continue;
+                          }
+                          auto checked = page_entry(command, page, page_path);
+                          if (!checked) return std::unexpected(checked.error());
+                          entry.pages.push_back(std::move(*checked));
+                        }
+                        return entry;
+                      });
+}
+
 // The chats list of save_chats (page list fields only) or import_workspace (whole Page records,
 // whose JSON text goes to `records` in list order).
 platform::Result<ChatList> chat_list(std::string_view command, const json& arguments,
                                      std::vector<std::string>* records) {
   const Args args(command, arguments);
-  const auto chats = args.array("chats");
-  if (!chats) return std::unexpected(chats.error());
-  ChatList list;
-  for (std::size_t i = 0; i < (*chats)->size(); ++i) {
-    const json& chat = (**chats)[i];
-    const std::string path = at("", "chats", i);
-    if (!chat.is_object()) {
-      return platform::fail("invalid args `chats[" + std::to_string(i) + "]` for command `" +
-                            std::string(command) + "`: expected an object");
-    }
-    const Args fields(command, chat, path);
-    auto values = bridge::all(fields.string("id"), fields.string("title"),
-                              timestamp(fields, chat, "timestamp"), fields.array("pages"));
-    if (!values) return std::unexpected(values.error());
-    auto& [id, title, when, pages] = *values;
-    ChatEntry entry{std::move(id), std::move(title), std::move(when), {}};
-    for (std::size_t j = 0; j < pages->size(); ++j) {
-      const json& page = (*pages)[j];
-      const std::string page_path = at(path, "pages", j);
-      if (records != nullptr) {
-        auto checked = store::check_page_record(page);
-        if (!checked) {
-          return platform::fail("invalid args `" + page_path.substr(0, page_path.size() - 1) +
-                                "` for command `" + std::string(command) + "`: " + checked.error());
-        }
-        entry.pages.push_back(std::move(*checked));
-        records->push_back(page.dump());
-        continue;
+  return bridge::then(args.array("chats"), [&](const json* chats) -> platform::Result<ChatList> {
+    ChatList list;
+    for (std::size_t i = 0; i < chats->size(); ++i) {
+      const json& chat = (*chats)[i];
+      if (!chat.is_object()) {
+        return platform::fail("invalid args `chats[" + std::to_string(i) + "]` for command `" +
+                              std::string(command) + "`: expected an object");
       }
-      auto checked = page_entry(command, page, page_path);
-      if (!checked) return std::unexpected(checked.error());
-      entry.pages.push_back(std::move(*checked));
+      auto entry = chat_entry(command, chat, at("", "chats", i), records);
+      if (!entry) return std::unexpected(entry.error());
+      list.chats.push_back(std::move(*entry));
     }
-    list.chats.push_back(std::move(entry));
-  }
-  auto active = bridge::all(args.string("activeChatId"), args.string("activePageId"));
-  if (!active) return std::unexpected(active.error());
-  std::tie(list.active_chat_id, list.active_page_id) = std::move(*active);
-  return list;
+    return bridge::then(
+        bridge::all(args.string("activeChatId"), args.string("activePageId")),
+        [&](std::string chat_id, std::string page_id) -> platform::Result<ChatList> {
+          list.active_chat_id = std::move(chat_id);
+          list.active_page_id = std::move(page_id);
+          return std::move(list);
+        });
+  });
 }
 
 StoreWorker::Answer null_or_error(const platform::Status& status) {

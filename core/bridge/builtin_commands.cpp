@@ -1,5 +1,9 @@
 #include "core/bridge/builtin_commands.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/bridge/args.h"
 #include "core/bridge/url_policy.h"
 #include "core/product.h"
@@ -55,40 +59,42 @@ void add_dialog(Dispatcher& dispatcher, platform::Desktop& desktop, const char* 
 void add_builtin_commands(Dispatcher& dispatcher, platform::Desktop& desktop, EventHub& events) {
   dispatcher.add_sync(kListen, Access::main_and_toast,
                       [&events](const Call& call) -> platform::Result<json> {
-                        const Args args(call.name, call.args);
-                        auto event = args.string("event");
-                        if (!event) return std::unexpected(event.error());
-                        if (event->empty()) return platform::fail("event name must not be empty");
-                        return json(events.subscribe(call.sender, *event));
+                        return then(Args(call.name, call.args).string("event"),
+                                    [&](const std::string& event) -> platform::Result<json> {
+                                      if (event.empty()) {
+                                        return platform::fail("event name must not be empty");
+                                      }
+                                      return json(events.subscribe(call.sender, event));
+                                    });
                       });
-  dispatcher.add_sync(kUnlisten, Access::main_and_toast,
-                      [&events](const Call& call) -> platform::Result<json> {
-                        const Args args(call.name, call.args);
-                        const auto values = all(args.string("event"), args.integer("id"));
-                        if (!values) return std::unexpected(values.error());
-                        const auto& [event, id] = *values;
-                        // Ending a subscription that is already gone is not an error.
-                        if (id > 0) {
-                          events.unsubscribe(call.sender, event, static_cast<std::uint64_t>(id));
-                        }
-                        return json(nullptr);
-                      });
+  dispatcher.add_sync(
+      kUnlisten, Access::main_and_toast, [&events](const Call& call) -> platform::Result<json> {
+        const Args args(call.name, call.args);
+        return then(all(args.string("event"), args.integer("id")),
+                    [&](const std::string& event, std::int64_t id) {
+                      // Ending a subscription that is already gone is not an
+                      // error.
+                      if (id > 0) {
+                        events.unsubscribe(call.sender, event, static_cast<std::uint64_t>(id));
+                      }
+                      return platform::Result<json>(nullptr);
+                    });
+      });
   add_dialog(dispatcher, desktop, kConfirm, "okButtonLabel", "cancelButtonLabel", "OK", "Cancel");
   add_dialog(dispatcher, desktop, kAsk, "yesButtonLabel", "noButtonLabel", "Yes", "No");
-  dispatcher.add_sync(kOpen, Access::main_only,
-                      [&desktop](const Call& call) -> platform::Result<json> {
-                        const Args args(call.name, call.args);
-                        const auto values = all(args.string("url"), args.optional_string("with"));
-                        if (!values) return std::unexpected(values.error());
-                        const auto& [url, with] = *values;
-                        if (with.has_value()) {
-                          return platform::fail("opening with a named program is not allowed");
-                        }
-                        if (auto allowed = check_openable_url(url); !allowed) {
-                          return std::unexpected(allowed.error());
-                        }
-                        return null_or_error(desktop.open_url(url));
-                      });
+  dispatcher.add_sync(
+      kOpen, Access::main_only, [&desktop](const Call& call) -> platform::Result<json> {
+        const Args args(call.name, call.args);
+        return then(all(args.string("url"), args.optional_string("with")),
+                    [&](const std::string& url,
+                        const std::optional<std::string>& with) -> platform::Result<json> {
+                      if (with.has_value()) {
+                        return platform::fail("opening with a named program is not allowed");
+                      }
+                      return then(check_openable_url(url),
+                                  [&] { return null_or_error(desktop.open_url(url)); });
+                    });
+      });
 }
 
 }  // namespace inkveil::bridge
