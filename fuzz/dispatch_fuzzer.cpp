@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/bridge/page_message.h"
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "core/bridge/page_message.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

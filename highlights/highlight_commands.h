@@ -1,8 +1,8 @@
 // The page's commands that switch the highlights and set their colours.
 #pragma once
 
-#include "highlights/highlight_state.h"
 #include "core/bridge/dispatcher.h"
+#include "highlights/highlight_state.h"
 
 namespace inkveil {
 

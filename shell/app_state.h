@@ -1,12 +1,12 @@
 // The state objects created once at start-up; they live until exit.
 #pragma once
 
-#include "highlights/highlight_state.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/events.h"
+#include "core/settings.h"
+#include "highlights/highlight_state.h"
 #include "shell/overlay_window.h"
 #include "shell/page_exports.h"
-#include "core/settings.h"
 #include "shell/shortcut_registry.h"
 #include "store/store_worker.h"
 #include "tray/tray_menu_dispatch.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell.h"
 #include "core/bridge/call.h"
+#include "platform/shell.h"
 #include "shell/command_line.h"
 #include "shell/global_shortcuts.h"
 

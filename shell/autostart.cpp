@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "shell/app_context.h"
 #include "core/atomic_file.h"
+#include "shell/app_context.h"
 
 namespace inkveil {
 namespace {

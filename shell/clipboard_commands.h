@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "platform/shell.h"
 #include "core/bridge/dispatcher.h"
+#include "platform/shell.h"
 
 namespace inkveil {
 

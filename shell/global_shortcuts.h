@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
 #include "core/bridge/events.h"
+#include "platform/shell.h"
 #include "shell/overlay_window.h"
 
 namespace inkveil {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/app_context.h"
 #include "core/monitor_choice.h"
+#include "shell/app_context.h"
 
 namespace inkveil {
 namespace {

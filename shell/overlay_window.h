@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/shell.h"
 #include "core/bridge/events.h"
+#include "platform/shell.h"
 
 namespace inkveil {
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/shell.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/events.h"
+#include "platform/shell.h"
 #include "shell/global_shortcuts.h"
 
 namespace inkveil {

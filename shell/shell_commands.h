@@ -1,9 +1,9 @@
 // The shell's own commands for the overlay window and the settings file.
 #pragma once
 
-#include "platform/shell.h"
 #include "core/bridge/dispatcher.h"
 #include "core/settings.h"
+#include "platform/shell.h"
 
 namespace inkveil {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/shell.h"
 #include "core/bridge/events.h"
+#include "platform/shell.h"
 #include "tray/heartbeat_animation.h"
 #include "tray/heartbeat_pack.h"
 #include "tray/timer_menu_items.h"

@@ -1,9 +1,9 @@
 // The page services every window shell offers: event subscription, dialogs, URL opener.
 #pragma once
 
-#include "platform/shell.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/events.h"
+#include "platform/shell.h"
 
 namespace inkveil::bridge {
 

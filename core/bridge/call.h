@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/shell.h"
 #include "core/bridge/json.h"
+#include "platform/shell.h"
 
 namespace inkveil::bridge {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell.h"
 #include "core/bridge/json.h"
+#include "platform/shell.h"
 
 namespace inkveil::bridge {
 

@@ -50,8 +50,8 @@ void answer_bytes(RequestPtr request, const std::uint8_t* data, std::size_t size
     request->answer(platform::fail(too_large(request->max_bytes)));
     return;
   }
-  const std::string type =
-      sniff_image_type(std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 16)));
+  const std::string type = sniff_image_type(
+      std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 16)));
   if (type.empty()) {
     request->answer(std::nullopt);
     return;
@@ -80,7 +80,8 @@ void on_image(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
   gsize size = 0;
   ErrorSlot error;
   if (gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", error.out(), nullptr) == FALSE) {
-    request->answer(platform::fail("the image on the clipboard cannot be read: " + error.message()));
+    request->answer(
+        platform::fail("the image on the clipboard cannot be read: " + error.message()));
     return;
   }
   const GCharPtr owned(buffer);
@@ -92,8 +93,8 @@ void on_file_loaded(GObject* source, GAsyncResult* result, gpointer data) {
   char* contents = nullptr;
   gsize size = 0;
   ErrorSlot error;
-  if (g_file_load_contents_finish(G_FILE(source), result, &contents, &size, nullptr,
-                                  error.out()) == FALSE) {
+  if (g_file_load_contents_finish(G_FILE(source), result, &contents, &size, nullptr, error.out()) ==
+      FALSE) {
     request->answer(platform::fail("the copied file cannot be read: " + error.message()));
     return;
   }

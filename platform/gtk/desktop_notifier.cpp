@@ -48,17 +48,16 @@ void DesktopNotifier::on_server_appeared(GDBusConnection* bus, const gchar*, con
   auto* notifier = static_cast<DesktopNotifier*>(self);
   // Asked of the owner itself, so that a call never starts a server.
   g_dbus_connection_call(bus, owner, kPath, kService, "GetServerInformation", nullptr,
-                         G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                         kCallTimeoutMs, notifier->cancellable_.get(),
-                         &DesktopNotifier::on_server_information, notifier);
+                         G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs,
+                         notifier->cancellable_.get(), &DesktopNotifier::on_server_information,
+                         notifier);
 }
 
 void DesktopNotifier::on_server_vanished(GDBusConnection*, const gchar*, gpointer self) {
   static_cast<DesktopNotifier*>(self)->server_name_.clear();
 }
 
-void DesktopNotifier::on_server_information(GObject* source, GAsyncResult* result,
-                                            gpointer self) {
+void DesktopNotifier::on_server_information(GObject* source, GAsyncResult* result, gpointer self) {
   ErrorSlot error;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out());
   // A cancelled call may come after the notifier is gone: self is touched only otherwise.

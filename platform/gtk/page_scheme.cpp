@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "core/asset_path.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_resources.h"
-#include "core/asset_path.h"
 
 namespace inkveil::gtk {
 namespace {

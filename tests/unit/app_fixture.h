@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/events.h"
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "core/bridge/events.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

@@ -1,8 +1,8 @@
 // The overlay page's way to images on the system clipboard, over the fake desktop's clipboard.
 #include <gtest/gtest.h>
 
-#include "shell/application.h"
 #include "core/base64.h"
+#include "shell/application.h"
 #include "shell/clipboard_commands.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"

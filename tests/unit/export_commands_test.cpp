@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/application.h"
 #include "core/base64.h"
+#include "shell/application.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

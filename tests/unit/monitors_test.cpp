@@ -2,8 +2,8 @@
 // monitor changes, the highlights and the toast across monitors, and pass-through.
 #include <gtest/gtest.h>
 
-#include "highlights/highlight_kind.h"
 #include "core/monitor_choice.h"
+#include "highlights/highlight_kind.h"
 #include "tests/unit/app_fixture.h"
 #include "tray/timer_toast.h"
 #include "tray/tray_menu.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/asset_path.h"
+#include "core/settings.h"
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/application.h"
-#include "core/asset_path.h"
-#include "core/settings.h"
 #include "shell/windows.h"
 #include "tests/fake/fake_desktop.h"
 

@@ -1,9 +1,5 @@
 import type {} from "./globals";
-import {
-  LARGE_COMMANDS,
-  type CommandArgs,
-  type CommandName,
-} from "./contract";
+import { LARGE_COMMANDS, type CommandArgs, type CommandName } from "./contract";
 
 export const BRIDGE_UNAVAILABLE = "Native bridge unavailable";
 
