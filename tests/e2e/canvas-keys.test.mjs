@@ -149,10 +149,15 @@ describe("canvas keys", () => {
   // Hidden by its shortcut while the page has not yet answered the shortcut's modifiers: the
   // web view used to let the first key after the next show pass it by (one round in two).
   test("after the overlay is hidden by its shortcut and shown again, three times", async () => {
+    // A press of the same shortcut within the server's repeat window (delay 660 ms, up to 500 ms
+    // late) after one whose release went unseen counts as its auto-repeat: rounds keep clear.
+    let lastPress = 0;
     for (let round = 1; round <= 3; round++) {
       await choosePen(app);
+      await new Promise((done) => setTimeout(done, Math.max(0, lastPress + 1300 - Date.now())));
+      lastPress = Date.now();
       await run("xdotool", ["key", "ctrl+shift+d"]);
-      await waitFor("the overlay hidden", async () => !(await app.state("main")).mapped);
+      await waitFor(`the overlay hidden (round ${round})`, async () => !(await app.state("main")).mapped);
       // Shown from the tray: a second Ctrl+Shift+D this soon can be taken for the first one's
       // auto-repeat.
       await tray.click("Show/Hide");
