@@ -51,14 +51,10 @@ void evaluate(ShellWindow& window, const std::string& script, GCancellable* canc
       nullptr, cancellable, &on_eval_done, pending.release());
 }
 
-struct GdkEventFree {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-
 // What a window manager's close button does: a delete event, destroying unless a handler objects.
 void close_like_user(ShellWindow& window) {
   GtkWidget* widget = GTK_WIDGET(window.gtk_window());
-  const std::unique_ptr<GdkEvent, GdkEventFree> event(gdk_event_new(GDK_DELETE));
+  const GdkEventPtr event(gdk_event_new(GDK_DELETE));
   if (GdkWindow* gdk_window = gtk_widget_get_window(widget)) {
     event->any.window = static_cast<GdkWindow*>(g_object_ref(gdk_window));
   }

@@ -1,17 +1,12 @@
 #include "platform/gtk/key_forwarding.h"
 
-#include <memory>
+#include "platform/gtk/gobject_ptr.h"
 
 namespace inkveil::gtk {
 namespace {
 
-struct EventFree {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using EventPtr = std::unique_ptr<GdkEvent, EventFree>;
-
-EventPtr void_key(GdkEventType type, GdkWindow* window, GdkDevice* keyboard) {
-  EventPtr event(gdk_event_new(type));
+GdkEventPtr void_key(GdkEventType type, GdkWindow* window, GdkDevice* keyboard) {
+  GdkEventPtr event(gdk_event_new(type));
   // The event owns a reference to its window, released by gdk_event_free.
   event->key.window = GDK_WINDOW(g_object_ref(window));
   event->key.send_event = TRUE;

@@ -1,17 +1,12 @@
 #include "platform/gtk/web_rendering.h"
 
 #include <cstring>
-#include <memory>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
-
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDestroy {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
 
 bool frames_in_shared_memory() {
   const char* value = g_getenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM");
@@ -20,18 +15,17 @@ bool frames_in_shared_memory() {
 
 // The image covers only the area being drawn and lives for one frame: a fresh one is already
 // clear, and an idle overlay holds no second copy of its frame.
-gboolean draw_through_image(GtkWidget* view, cairo_t* cr, gpointer) {
+gboolean draw_through_image(GtkWidget* view, cairo_t* cr) {
   GdkRectangle area;
   if (!gdk_cairo_get_clip_rectangle(cr, &area)) return TRUE;
   const int scale = gtk_widget_get_scale_factor(view);
-  const std::unique_ptr<cairo_surface_t, SurfaceDestroy> image(
-      gdk_window_create_similar_image_surface(gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32,
-                                              area.width, area.height, scale));
+  const CairoSurfacePtr image(gdk_window_create_similar_image_surface(
+      gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32, area.width, area.height, scale));
   // Without it, the view draws straight onto the window.
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
   cairo_surface_set_device_offset(image.get(), -area.x * scale, -area.y * scale);
   {
-    const std::unique_ptr<cairo_t, ContextDestroy> local(cairo_create(image.get()));
+    const CairoPtr local(cairo_create(image.get()));
     gdk_cairo_rectangle(local.get(), &area);
     cairo_clip(local.get());
     GTK_WIDGET_GET_CLASS(view)->draw(view, local.get());
@@ -67,7 +61,7 @@ void apply_web_painting(WebKitSettings* settings) {
 // row-by-row copy in this process, and the X server only receives an untransformed image.
 void paint_view_through_image(WebKitWebView* view) {
   if (!frames_in_shared_memory()) return;
-  g_signal_connect(view, "draw", G_CALLBACK(&draw_through_image), nullptr);
+  attach(view, "draw", &draw_through_image);
 }
 
 }  // namespace inkveil::gtk
