@@ -4,7 +4,7 @@
 // the system's wall clock.
 import { pathToFileURL } from "node:url";
 import { resolve } from "node:path";
-import { App, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
+import { App, restingCentreOf, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { startTrayWatcher, trayItemOf } from "../tests/e2e/support/desktop.mjs";
 import { focusOverlay, median, uptime } from "./overlay.mjs";
 
@@ -47,30 +47,9 @@ const gone = (app, condition) =>
 
 const key = (combination) => () => run("xdotool", ["key", combination]);
 
-async function centreOf(app, selector) {
-  const [x, y] = await app.eval(
-    "main",
-    `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-     return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];`,
-  );
-  return [String(x), String(y)];
-}
-
-// The centre once it has stopped moving (the sidebar's toggle slides with the panel).
-async function restingCentreOf(app, selector) {
-  let last = "";
-  return waitFor(`${selector} at rest`, async () => {
-    const centre = await centreOf(app, selector);
-    const settled = centre.join() === last;
-    last = centre.join();
-    if (!settled) await pause(100);
-    return settled && centre;
-  });
-}
-
 const click = (app, selector) => async () => {
   const [x, y] = await restingCentreOf(app, selector);
-  await run("xdotool", ["mousemove", x, y, "click", "1"]);
+  await run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
 };
 
 const PALETTE = "document.querySelector('.command-palette')";

@@ -1,7 +1,7 @@
 // The canvas's own keys work at once after every layer closes, with no click on the canvas first.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { App, waitFor, run, xWindowsWithRole } from "./support/app.mjs";
+import { App, waitFor, run, restingCentreOf, xWindowsWithRole } from "./support/app.mjs";
 import { startTrayWatcher, trayItemOf } from "./support/desktop.mjs";
 
 const CANVAS_READY =
@@ -110,27 +110,12 @@ describe("canvas keys", () => {
 
     // A sidebar action chosen with the pointer: the sidebar's own button, then New chat.
     await choosePen(app);
-    // The sidebar and its toggle slide in: a centre read mid-slide sends the click elsewhere.
-    const centre = async (selector) => {
-      let last = "";
-      return waitFor(`${selector} at rest`, async () => {
-        const now = await app.eval(
-          "main",
-          `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-           return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];`,
-        );
-        const settled = now.join() === last;
-        last = now.join();
-        if (!settled) await new Promise((done) => setTimeout(done, 100));
-        return settled && now;
-      });
-    };
-    const [tx, ty] = await centre("[data-testid=sidebar-toggle-button]");
+    const [tx, ty] = await restingCentreOf(app, "[data-testid=sidebar-toggle-button]");
     await run("xdotool", ["mousemove", String(tx), String(ty), "click", "1"]);
     await waitFor("the sidebar", () => app.eval("main", shown(".sidebar--open .sidebar-header__new")));
     await pressR(app, "opening the sidebar");
     await choosePen(app);
-    const [nx, ny] = await centre(".sidebar-header__new");
+    const [nx, ny] = await restingCentreOf(app, ".sidebar-header__new");
     const chats = () => app.eval("main", "return document.querySelectorAll('.sidebar-item').length");
     const before = await chats();
     await run("xdotool", ["mousemove", String(nx), String(ny), "click", "1"]);

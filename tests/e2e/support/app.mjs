@@ -199,6 +199,23 @@ export class App {
 }
 
 // X11 facts as tools outside the app see them: the top-level windows whose WM_WINDOW_ROLE is role.
+// The centre, in page pixels, of what a selector finds in the overlay page, once it has stopped
+// moving: the sidebar and its toggle slide, and a centre read mid-slide sends a click elsewhere.
+export async function restingCentreOf(app, selector) {
+  let last = "";
+  return waitFor(`${selector} at rest`, async () => {
+    const centre = await app.eval(
+      "main",
+      `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+       return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];`,
+    );
+    const settled = centre.join() === last;
+    last = centre.join();
+    if (!settled) await new Promise((done) => setTimeout(done, 100));
+    return settled && centre;
+  });
+}
+
 export async function xWindowsWithRole(role) {
   const { stdout } = await run("xwininfo", ["-root", "-children"]);
   const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]);
