@@ -48,6 +48,9 @@ struct WindowConfig {
   bool focus_on_show = true;  // takes keyboard focus when shown
   bool keep_above = true;
   bool skip_taskbar = false;
+  // The page loads on load_page() or on the first show, not with the window: a window that may
+  // wait does not hold up the pages needed first.
+  bool load_later = false;
 };
 
 class Window {
@@ -56,6 +59,8 @@ class Window {
   [[nodiscard]] virtual const std::string& label() const = 0;
   [[nodiscard]] virtual Result<bool> is_visible() const = 0;
   virtual Status show() = 0;
+  // Starts loading the page of a window made with load_later; once loaded, does nothing.
+  virtual Status load_page() = 0;
   virtual Status hide() = 0;
   virtual Status focus() = 0;
   // Colour behind the page, on the native window and on its web view.

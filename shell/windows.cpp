@@ -14,6 +14,8 @@ platform::WindowConfig small_popup(const char* label, int width, int height) {
   // Popups: a managed frame would swallow clicks even with an empty input shape.
   config.popup = true;
   config.keep_above = true;
+  // Their pages load once the overlay's canvas is up, or when first shown.
+  config.load_later = true;
   return config;
 }
 

@@ -42,8 +42,16 @@ ShellWindow::ShellWindow(platform::WindowConfig config, const WebViewSource& sou
   build_web_view(source);
   // Realized at once, hidden or not: the window exists on the X server from the start.
   gtk_widget_realize(window_.get());
-  webkit_web_view_load_uri(view_, kPageUrl);
+  if (!config_.load_later) (void)load_page();
   if (config_.visible) (void)show();
+}
+
+platform::Status ShellWindow::load_page() {
+  if (auto ok = require_alive(); !ok) return ok;
+  if (page_requested_) return {};
+  page_requested_ = true;
+  webkit_web_view_load_uri(view_, kPageUrl);
+  return {};
 }
 
 ShellWindow::~ShellWindow() {
@@ -162,6 +170,7 @@ platform::Result<bool> ShellWindow::is_visible() const {
 
 platform::Status ShellWindow::show() {
   if (auto ok = require_alive(); !ok) return ok;
+  (void)load_page();
   gtk_widget_show_all(window_.get());
   // A popup that took the focus would take the keyboard from the overlay.
   if (accept_focus_ && !config_.popup) {

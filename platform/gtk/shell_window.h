@@ -37,6 +37,7 @@ class ShellWindow final : public platform::Window {
   [[nodiscard]] const std::string& label() const override { return config_.label; }
   [[nodiscard]] platform::Result<bool> is_visible() const override;
   platform::Status show() override;
+  platform::Status load_page() override;
   platform::Status hide() override;
   platform::Status focus() override;
   platform::Status set_window_background(platform::Rgba colour) override;
@@ -91,6 +92,7 @@ class ShellWindow final : public platform::Window {
   bool ignore_mouse_ = false;
   bool accept_focus_ = true;
   int crash_reloads_ = 0;
+  bool page_requested_ = false;
   std::function<void()> on_raised_;
   // Last, so that they are disconnected before anything they reach is gone.
   std::vector<SignalConnection> signals_;

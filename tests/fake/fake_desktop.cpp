@@ -31,6 +31,7 @@ platform::Result<bool> FakeWindow::is_visible() const {
 
 platform::Status FakeWindow::show() {
   if (auto ok = maybe_fail("show"); !ok) return ok;
+  page_loaded_ = true;
   visible_ = true;
   return {};
 }

@@ -23,11 +23,16 @@ platform::Image solid_image(int width, int height, platform::Rgba colour = {200,
 class FakeWindow final : public platform::Window {
  public:
   explicit FakeWindow(platform::WindowConfig config)
-      : config_(std::move(config)), visible_(config_.visible) {}
+      : config_(std::move(config)), visible_(config_.visible), page_loaded_(!config_.load_later) {}
 
   const std::string& label() const override { return config_.label; }
   platform::Result<bool> is_visible() const override;
   platform::Status show() override;
+  // Not journaled: only whether the page was asked for counts.
+  platform::Status load_page() override {
+    page_loaded_ = true;
+    return {};
+  }
   platform::Status hide() override;
   platform::Status focus() override;
   platform::Status set_window_background(platform::Rgba colour) override;
@@ -49,6 +54,7 @@ class FakeWindow final : public platform::Window {
 
   platform::WindowConfig config_;
   bool visible_;
+  bool page_loaded_;
   bool focused_ = false;
   bool accepts_focus_ = true;  // false: focus() and show() leave the keyboard where it is
   std::optional<platform::ScreenRect> covered_;  // what the window was last sized to cover

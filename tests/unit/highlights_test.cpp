@@ -57,7 +57,9 @@ class Highlights : public StartedApp {
 TEST_F(Highlights, StartOffWithShowTexts) {
   for (const auto* kind : {&kCursorRing, &kCircleHighlight}) expect_in_step(*kind, false);
   EXPECT_EQ(desktop.motion_watches(), 0u);
-  // The countdown's pass is the only timer: nothing runs for a highlight that is off.
+  // Once the small windows' pages have loaded, the countdown's pass is the only timer: nothing
+  // runs for a highlight that is off.
+  desktop.advance(std::chrono::seconds(5));
   EXPECT_EQ(desktop.active_timers(), 1u);
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <vector>
+
 #include "core/asset_path.h"
 #include "core/settings.h"
 #include "shell/app_context.h"
@@ -43,6 +47,47 @@ TEST(Startup, CreatesTheThreeHiddenWindowsInOrder) {
   EXPECT_TRUE(overlay.visible_) << "no settings file: the overlay stays up";
 }
 
+// The small windows' pages wait for the overlay's canvas, a show of their own or the time limit.
+TEST(Startup, SmallWindowsLoadTheirPagesAfterTheOverlay) {
+  fake::TempDir home;
+  FakeDesktop desktop(home.path());
+  auto& overlay = desktop.add_window(main_window_config());
+  Application app(desktop);
+  ASSERT_TRUE(app.start());
+  const auto loaded = [&] {
+    std::vector<bool> pages;
+    for (const char* label : {"cursor-highlight", "cursor-circle-highlight", "timer-toast"}) {
+      pages.push_back(desktop.window(label)->page_loaded_);
+    }
+    return pages;
+  };
+  EXPECT_TRUE(overlay.page_loaded_);
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, false, false}));
+
+  ASSERT_TRUE(desktop.window("cursor-circle-highlight")->show());
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, true, false})) << "a shown window loads its page";
+
+  const auto timers = desktop.active_timers();
+  std::optional<platform::Result<nlohmann::json>> answer;
+  app.handle({"main", "overlay_ready", nlohmann::json::object()},
+             [&](platform::Result<nlohmann::json> r) { answer = std::move(r); });
+  ASSERT_TRUE(answer && answer->has_value());
+  EXPECT_EQ(loaded(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(desktop.active_timers(), timers - 1) << "the time limit is dropped";
+
+  // An overlay whose canvas never comes up still gets its ring, disc and toast.
+  FakeDesktop slow(home.path());
+  slow.add_window(main_window_config());
+  Application late(slow);
+  ASSERT_TRUE(late.start());
+  slow.advance(std::chrono::milliseconds(4900));
+  EXPECT_FALSE(slow.window("timer-toast")->page_loaded_);
+  slow.advance(std::chrono::milliseconds(200));
+  for (const char* label : {"cursor-highlight", "cursor-circle-highlight", "timer-toast"}) {
+    EXPECT_TRUE(slow.window(label)->page_loaded_) << label;
+  }
+}
+
 TEST(Startup, StartMinimizedHidesTheOverlayAndFailuresToHideAreIgnored) {
   fake::TempDir home;
   FakeDesktop desktop(home.path());
@@ -79,13 +124,14 @@ TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
   for (const auto& entry : desktop.journal()) {
     if (!entry.ends_with(" ignore_mouse")) steps.push_back(entry);
   }
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{
-                "create_window cursor-highlight", "create_window cursor-circle-highlight",
-                "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms",
-                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
-                "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
-                "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
+  EXPECT_EQ(
+      steps,
+      (std::vector<std::string>{
+          "create_window cursor-highlight", "create_window cursor-circle-highlight",
+          "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms", "timer 5000ms",
+          "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
+          "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
+          "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
   const auto* tray = desktop.tray();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});

@@ -3,6 +3,7 @@ import { Suspense, lazy } from "react";
 import { useGuidedTour } from "../extras/tour/use-guided-tour";
 import { useUpdateCheck } from "../extras/update/use-update-check";
 import { WorkspaceOverlays } from "./WorkspaceOverlays";
+import { pointCanvasAtOwnAssets } from "./canvas/asset-path";
 import { CanvasError } from "./canvas/CanvasError";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { useCanvasFocus } from "./canvas/use-canvas-focus";
@@ -23,6 +24,7 @@ import { TopButton } from "./TopButton";
 import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
+import { useOverlayReady } from "./use-overlay-ready";
 import { usePageLoading } from "./use-page-loading";
 import { usePanelWarmUp } from "./use-panel-warm-up";
 import { usePanels } from "./use-panels";
@@ -34,10 +36,15 @@ import { useWindowShortcuts } from "./use-window-shortcuts";
 import { togglePassThrough, toggleWindowVisibility } from "./window-actions";
 import "./WorkspaceView.css";
 
-// The canvas kit is fetched once start-up has pointed it at our own assets:
-// it resolves its font URLs when it loads.
+// The canvas kit resolves its font URLs when it loads, so it is pointed at our
+// own assets first. Its chunk is fetched and run while the workspace loads
+// from the store, not after.
+pointCanvasAtOwnAssets();
+const canvasHostModule = import("./canvas/CanvasHost");
+// A failed fetch is reported where the canvas mounts, not as an unhandled rejection.
+canvasHostModule.catch(() => {});
 const CanvasHost = lazy(() =>
-  import("./canvas/CanvasHost").then((m) => ({ default: m.CanvasHost })),
+  canvasHostModule.then((m) => ({ default: m.CanvasHost })),
 );
 
 /** The overlay window's page: the canvas on a clear surface with its controls. */
@@ -55,6 +62,7 @@ export function WorkspaceView() {
     },
   });
   usePageLoading(store, state);
+  useOverlayReady(state.canvas !== null || state.pageProblem !== null);
   useAutosave(store, state.canvas);
   const autoNumbering = useAutoNumbering(store, state.canvas);
   const pageExport = usePageExport(store);

@@ -1,5 +1,4 @@
 import { useEffect, useState } from "react";
-import { pointCanvasAtOwnAssets } from "./canvas/asset-path";
 import { saveOnExit } from "./quit-save";
 import type { ChatStore } from "./store/chat-store";
 import { setInitialOpacity } from "./window-actions";
@@ -15,7 +14,6 @@ export function useStartUp(
   const [mounted, setMounted] = useState(false);
   useEffect(() => {
     let live = true;
-    pointCanvasAtOwnAssets();
     const undoSaveOnExit = saveOnExit(store.saveCurrentPage, store.flush);
     void store.start().then(() => {
       if (live) setMounted(true);

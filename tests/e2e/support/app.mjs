@@ -65,7 +65,7 @@ class ControlClient {
   }
 }
 
-function connect(path) {
+export function connect(path) {
   return new Promise((resolve, reject) => {
     const socket = createConnection(path, () => resolve(new ControlClient(socket)));
     socket.once("error", reject);
