@@ -8,7 +8,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
+# Each on a session bus of its own: a notification daemon the bus started for one (on demand)
+# would keep the silent stand-in of finish_latency off the bus.
 for bench in startup draw_frames panels finish_latency highlights store_save page_save hostile_messages; do
-  node "bench/$bench.mjs" || status=1
+  dbus-run-session -- node "bench/$bench.mjs" || status=1
 done
 exit $status
