@@ -8,9 +8,11 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
-# Each on a session bus of its own: a notification daemon the bus started for one (on demand)
-# would keep the silent stand-in of finish_latency off the bus.
+# Each on a session bus of its own (scripts/with-display.sh starts one quietly and keeps the
+# display): a notification daemon the bus started on demand for one benchmark (Chromium's, in
+# draw_frames) would keep the silent stand-in of finish_latency off the bus.
 for bench in startup draw_frames panels finish_latency highlights store_save page_save hostile_messages; do
-  dbus-run-session -- node "bench/$bench.mjs" || status=1
+  env -u DBUS_SESSION_BUS_ADDRESS INKVEIL_XVFB=0 scripts/with-display.sh node "bench/$bench.mjs" ||
+    status=1
 done
 exit $status
