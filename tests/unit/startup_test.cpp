@@ -54,25 +54,27 @@ TEST(Startup, SmallWindowsLoadTheirPagesAfterTheOverlay) {
   auto& overlay = desktop.add_window(main_window_config());
   Application app(desktop);
   ASSERT_TRUE(app.start());
-  const auto loaded = [&] {
+  // Whether the ring's, the disc's and the toast's pages were asked for.
+  const auto loaded = [](FakeDesktop& on) {
     std::vector<bool> pages;
     for (const char* label : {"cursor-highlight", "cursor-circle-highlight", "timer-toast"}) {
-      pages.push_back(desktop.window(label)->page_loaded_);
+      pages.push_back(on.window(label)->page_loaded_);
     }
     return pages;
   };
   EXPECT_TRUE(overlay.page_loaded_);
-  EXPECT_EQ(loaded(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(loaded(desktop), (std::vector<bool>{false, false, false}));
 
   ASSERT_TRUE(desktop.window("cursor-circle-highlight")->show());
-  EXPECT_EQ(loaded(), (std::vector<bool>{false, true, false})) << "a shown window loads its page";
+  EXPECT_EQ(loaded(desktop), (std::vector<bool>{false, true, false}))
+      << "a shown window loads its page";
 
   const auto timers = desktop.active_timers();
   std::optional<platform::Result<nlohmann::json>> answer;
   app.handle({"main", "overlay_ready", nlohmann::json::object()},
              [&](platform::Result<nlohmann::json> r) { answer = std::move(r); });
   ASSERT_TRUE(answer && answer->has_value());
-  EXPECT_EQ(loaded(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(loaded(desktop), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(desktop.active_timers(), timers - 1) << "the time limit is dropped";
 
   // An overlay whose canvas never comes up still gets its ring, disc and toast.
@@ -83,9 +85,7 @@ TEST(Startup, SmallWindowsLoadTheirPagesAfterTheOverlay) {
   slow.advance(std::chrono::milliseconds(4900));
   EXPECT_FALSE(slow.window("timer-toast")->page_loaded_);
   slow.advance(std::chrono::milliseconds(200));
-  for (const char* label : {"cursor-highlight", "cursor-circle-highlight", "timer-toast"}) {
-    EXPECT_TRUE(slow.window(label)->page_loaded_) << label;
-  }
+  EXPECT_EQ(loaded(slow), (std::vector<bool>{true, true, true}));
 }
 
 TEST(Startup, StartMinimizedHidesTheOverlayAndFailuresToHideAreIgnored) {
