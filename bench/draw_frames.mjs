@@ -7,7 +7,16 @@ import { pathToFileURL } from "node:url";
 import { resolve } from "node:path";
 import { App, redNear, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { cpuByRole, strokeProcesses } from "./cpu_time.mjs";
-import { colouredWindow, focusOverlay, median, quantile, seesThrough, uptime } from "./overlay.mjs";
+import {
+  colouredWindow,
+  focusOverlay,
+  median,
+  pageClockOffset,
+  quantile,
+  seesThrough,
+  uptime,
+  watchPaints,
+} from "./overlay.mjs";
 
 const MEDIAN_TARGET_MS = 20;
 const P90_TARGET_MS = 33;
@@ -69,12 +78,15 @@ export async function strokeInApp(app, { width, height }) {
     await run("xdotool", ["mousemove", String(points[0][0] - 40), String(points[0][1])]);
     await app.eval("main", RECORDER);
     const processes = strokeProcesses(app.process.pid);
+    const offset = await pageClockOffset(app);
+    const paints = await watchPaints((await app.state("main")).xid);
     const cpuBefore = cpuByRole(processes);
     await run("xdotool", xdotoolStroke(points));
     const rec = await waitFor("the stroke's end", () =>
       app.eval("main", "const r = window.__strokeFrames; return r.up ? (r.stop = true, r) : false"),
     );
     const cpuAfter = cpuByRole(processes);
+    const shown = (await paints.stop()).map((t) => t + offset);
     const frames = Math.max(1, strokeIntervals(rec).length);
     const cpuPerFrame = Object.fromEntries(
       Object.keys(cpuAfter).map((role) => [role, (cpuAfter[role] - cpuBefore[role]) / frames]),
@@ -83,6 +95,8 @@ export async function strokeInApp(app, { width, height }) {
     const drew = await waitFor("the ink", () => redNear(...points[0]), { timeout: 10000 }).catch(() => false);
     return {
       intervals: strokeIntervals(rec),
+      // The same span measured between the paints that reached the overlay's window.
+      shownIntervals: strokeIntervals({ frames: shown, down: rec.down, up: rec.up }),
       strokeMs: rec.up - rec.down,
       cpuPerFrame,
       transparent: await seesThrough(...probe, backdrop.colour),
@@ -157,6 +171,10 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   console.log(
     `draw_frame_cpu_ms ${Object.values(app.cpuPerFrame).reduce((a, b) => a + b, 0).toFixed(0)} (per frame: ` +
       `${Object.entries(app.cpuPerFrame).map(([role, ms]) => `${role} ${ms.toFixed(0)}`).join(", ")}; information)`,
+  );
+  console.log(
+    `draw_shown_median_ms ${median(app.shownIntervals).toFixed(1)} (the overlay window's paints during ` +
+      `the same stroke: ${figure(app.shownIntervals)}; the frames a person sees; information)`,
   );
   console.log(
     `draw_frame_chromium_median_ms ${median(chromium.intervals).toFixed(1)} (same stroke and page in ` +

@@ -29,11 +29,13 @@ for (let round = 0; round < rounds; round++) {
       const row = {
         median: median(stroke.intervals),
         p90: quantile(stroke.intervals, 0.9),
+        shown: median(stroke.shownIntervals),
         seen: stroke.transparent && stroke.drew,
       };
       results.get(name).push(row);
       console.log(
         `round ${round} ${name}: median ${row.median.toFixed(0)} ms, p90 ${row.p90.toFixed(0)} ms, ` +
+          `shown ${row.shown.toFixed(0)} ms, ` +
           `${stroke.intervals.length} frames in ${stroke.strokeMs.toFixed(0)} ms; CPU ms per frame ${cpu.join(", ")}; ` +
           `desktop seen through and ink seen: ${row.seen ? "yes" : "NO"}`,
       );
@@ -45,6 +47,6 @@ for (let round = 0; round < rounds; round++) {
 for (const [name, rows] of results) {
   const list = (key) => rows.map((row) => row[key].toFixed(0)).join("/");
   console.log(
-    `${name}: medians ${list("median")}, p90s ${list("p90")}, all seen: ${rows.every((r) => r.seen) ? "yes" : "NO"}`,
+    `${name}: medians ${list("median")}, p90s ${list("p90")}, shown ${list("shown")}, all seen: ${rows.every((r) => r.seen) ? "yes" : "NO"}`,
   );
 }

@@ -1,6 +1,8 @@
 // What the overlay benchmarks share: figures, a coloured window under the overlay to see the
 // desktop through it, and the page's own clock read against this process's.
 import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { fileURLToPath } from "node:url";
 import { run, rootPixel, waitFor } from "../tests/e2e/support/app.mjs";
 
 export function quantile(values, q) {
@@ -54,11 +56,39 @@ export async function focusOverlay(app) {
   await run("xdotool", ["windowfocus", "--sync", String(xid)]);
 }
 
-// Milliseconds on the page's clock minus this process's wall clock at the same instant, so
-// that a time the page records can be read against one taken here.
+// The page's performance.now() minus this process's wall clock at the same instant, so that a
+// time the page records can be read against one taken here.
 export async function pageClockOffset(app) {
   const before = Date.now();
-  const pageNow = await app.eval("main", "return performance.timeOrigin + performance.now()");
+  const pageNow = await app.eval("main", "return performance.now()");
   const after = Date.now();
   return pageNow - (before + after) / 2;
+}
+
+// Each paint of the X window `xid` from now on, as times on this process's wall clock: the
+// frames that reach the screen, which the page's animation frames can outnumber.
+export async function watchPaints(xid) {
+  const script = fileURLToPath(new URL("./shown_frames.py", import.meta.url));
+  const child = spawn("python3", [script, String(xid)], { stdio: ["pipe", "pipe", "inherit"] });
+  const times = [];
+  let markReady;
+  const ready = new Promise((resolve) => (markReady = resolve));
+  let pending = "";
+  child.stdout.setEncoding("utf8").on("data", (chunk) => {
+    const lines = (pending + chunk).split("\n");
+    pending = lines.pop();
+    for (const line of lines) line === "ready" ? markReady() : times.push(Date.now());
+  });
+  const ended = once(child, "exit").then(([code]) => {
+    throw new Error(`shown_frames.py ended early (exit ${code})`);
+  });
+  await Promise.race([ready, ended]);
+  ended.catch(() => {}); // ends on purpose in stop()
+  return {
+    async stop() {
+      child.stdin.end();
+      if (child.exitCode === null) await once(child, "exit");
+      return times;
+    },
+  };
 }
