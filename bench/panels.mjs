@@ -32,10 +32,13 @@ async function arm(app, condition) {
   );
 }
 
+// `act` gets the input ready (finds the button, brings the pointer over it) and answers the
+// step that sends it; only that step is timed.
 async function latency(app, condition, act) {
+  const send = await act();
   await arm(app, condition);
   const sent = Date.now();
-  await act();
+  await send();
   const [inPage, shown] = await waitFor(`the panel (${condition})`, () =>
     app.eval("main", "return window.__panelShown && [window.__panelInPage, window.__panelShown]"),
   );
@@ -45,11 +48,12 @@ async function latency(app, condition, act) {
 const gone = (app, condition) =>
   waitFor(`the panel closed (${condition})`, async () => !(await app.eval("main", `return !!(${condition})`)));
 
-const key = (combination) => () => run("xdotool", ["key", combination]);
+const key = (combination) => async () => () => run("xdotool", ["key", combination]);
 
 const click = (app, selector) => async () => {
   const [x, y] = await restingCentreOf(app, selector);
-  await run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+  await run("xdotool", ["mousemove", String(x), String(y)]);
+  return () => run("xdotool", ["click", "1"]);
 };
 
 const PALETTE = "document.querySelector('.command-palette')";
@@ -81,7 +85,7 @@ async function workspacePanels(prepare) {
       await gone(app, SHORTCUTS);
       await pause(300);
 
-      figures.settings.push(await latency(app, SETTINGS, () => tray.click("Settings")));
+      figures.settings.push(await latency(app, SETTINGS, async () => () => tray.click("Settings")));
       await app.eval("main", `document.querySelector('[data-testid="settings-close-button"]').click(); return null;`);
       await gone(app, SETTINGS);
       await pause(300);
