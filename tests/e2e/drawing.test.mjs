@@ -108,8 +108,8 @@ describe("drawing on the overlay", () => {
     }
   });
 
-  // The overlay redraws only what changed on each frame: every part of a stroke must reach the
-  // screen as it is drawn, and nothing of it may stay behind once it is gone.
+  // Whatever part of the window a frame redraws, every part of a stroke must reach the screen as
+  // it is drawn, and nothing of it may stay behind once it is gone.
   test("the screen shows strokes as they are drawn and reshaped, and exactly the desktop again once undone", async () => {
     const app = await App.start();
     try {
