@@ -14,6 +14,7 @@ const IDLE_OFF_SECONDS = 10;
 // Pages loaded, windows mapped, the follower back at rest: what is left is the idle cost.
 const SETTLE_MS = 5000;
 const LATENCY_TARGET_MS = 20;
+const FIRST_SHOW_TARGET_MS = 150;
 const MOVES = 300;
 const MOVE_INTERVAL_MS = 10;
 // Below the pointer acceleration threshold (4), so each step moves the pointer by exactly this.
@@ -57,10 +58,12 @@ async function toggle(app, command) {
   if (!answer.ok) throw new Error(`${command}: ${answer.error}`);
 }
 
-const app = await App.start();
+// The ring's and the disc's pages load on their first show, as in the app.
+const app = await App.start({ lazyPages: true });
 let off;
 let on;
 let follow;
+const firstShow = {};
 try {
   await skipTour(app);
   const resting = [640, 400];
@@ -68,8 +71,18 @@ try {
   await pause(SETTLE_MS);
   off = await idleCpu(app, IDLE_OFF_SECONDS);
 
-  await toggle(app, "toggle_cursor_highlight");
-  await toggle(app, "toggle_cursor_circle_highlight");
+  // From the command to the highlight drawn in its page, the page's load included.
+  for (const [label, command, testId] of [
+    [RING, "toggle_cursor_highlight", "cursor-ring-view"],
+    [CIRCLE, "toggle_cursor_circle_highlight", "circle-highlight-view"],
+  ]) {
+    const asked = performance.now();
+    await toggle(app, command);
+    await waitFor(`the ${label} drawn`, () =>
+      app.eval(label, `return !!document.querySelector('[data-testid=${testId}]')`),
+    { interval: 5 });
+    firstShow[label] = performance.now() - asked;
+  }
   await waitForCentred(app, RING, resting);
   await waitForCentred(app, CIRCLE, resting);
   await pause(SETTLE_MS);
@@ -100,5 +113,10 @@ console.log(
     `moves lost ${follow.lost} of ${follow.moves}, window moves ${follow.window_moves}; ` +
     `${STEP_PX} px every ${MOVE_INTERVAL_MS} ms; target ${LATENCY_TARGET_MS} ms median, none lost)`,
 );
+console.log(
+  `highlight_first_show_ms ring ${firstShow[RING].toFixed(0)}, disc ${firstShow[CIRCLE].toFixed(0)} ` +
+    `(command to the highlight in its page, the page loaded on first show; target ${FIRST_SHOW_TARGET_MS})`,
+);
 if (on.total > IDLE_TARGET_PERCENT) process.exitCode = 1;
+if (Math.max(firstShow[RING], firstShow[CIRCLE]) > FIRST_SHOW_TARGET_MS) process.exitCode = 1;
 if (follow.median_ms > LATENCY_TARGET_MS || follow.lost > 0) process.exitCode = 1;

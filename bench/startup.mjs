@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { App, connect, waitFor } from "../tests/e2e/support/app.mjs";
+import { App, LABELS, connect, waitFor } from "../tests/e2e/support/app.mjs";
 import { median, uptime } from "./overlay.mjs";
 import { descendants } from "./process-tree.mjs";
 
@@ -85,11 +85,19 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const list = (key) => runsSeen.map((r) => r[key].toFixed(3)).join(" ");
   const loadStart = await uptime();
 
-  const app = await App.start();
-  await new Promise((r) => setTimeout(r, 3000)); // let the windows settle idle
-  const pids = descendants(app.process.pid);
-  const each = pids.map((pid) => ({ comm: commOf(pid), kib: pssKiB(pid) })).filter((p) => p.kib > 0);
-  const totalKiB = each.reduce((sum, p) => sum + p.kib, 0);
+  // As after a start: the small windows' pages load on first use. Then with all four loaded, as
+  // once the ring, the disc and a countdown have been used.
+  const app = await App.start({ lazyPages: true });
+  const settledPss = async () => {
+    await new Promise((r) => setTimeout(r, 3000)); // let the windows settle idle
+    const pids = descendants(app.process.pid);
+    const each = pids.map((pid) => ({ comm: commOf(pid), kib: pssKiB(pid) })).filter((p) => p.kib > 0);
+    return { each, totalKiB: each.reduce((sum, p) => sum + p.kib, 0) };
+  };
+  const { each, totalKiB } = await settledPss();
+  for (const label of LABELS.slice(1)) await app.loadPage(label);
+  for (const label of LABELS.slice(1)) await app.pageRendered(label);
+  const all = await settledPss();
   await app.dispose();
   const loadPss = await uptime();
 
@@ -101,8 +109,12 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
       `target ${DRAWABLE_TARGET_SECONDS})`,
   );
   console.log(
-    `idle_pss_mib ${totalMiB.toFixed(1)} (four windows; ` +
+    `idle_pss_mib ${totalMiB.toFixed(1)} (four windows, the overlay's page loaded; ` +
       `${each.map((p) => `${p.comm} ${(p.kib / 1024).toFixed(1)}`).join(", ")}; ${loadPss}; target ${PSS_TARGET_MIB})`,
+  );
+  console.log(
+    `idle_pss_all_pages_mib ${(all.totalKiB / 1024).toFixed(1)} (four windows, all pages loaded; ` +
+      `${all.each.map((p) => `${p.comm} ${(p.kib / 1024).toFixed(1)}`).join(", ")}; information)`,
   );
   if (drawable > DRAWABLE_TARGET_SECONDS || totalMiB > PSS_TARGET_MIB) process.exitCode = 1;
 }

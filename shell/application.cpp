@@ -30,9 +30,6 @@ platform::Result<std::filesystem::path> workspace_database(const platform::Deskt
   return *folder / store::kDatabaseName;
 }
 
-// Longest wait for the overlay's canvas before the small windows' pages load anyway.
-constexpr std::chrono::milliseconds kAuxiliaryPagesWait{5000};
-
 constexpr const char* kBeforeQuitScript = "return await window.__inkveilBeforeQuit?.() ?? true";
 
 platform::Status create_auxiliary_window(platform::Desktop& desktop,
@@ -54,11 +51,6 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   add_shell_commands(state_->commands, desktop_, state_->settings);
   add_timer_commands(state_->commands, tray_context());
   add_page_export_commands(state_->commands, state_->exports, errors_);
-  state_->commands.add_sync("overlay_ready", bridge::Access::main_only,
-                            [this](const bridge::Call&) -> platform::Result<bridge::json> {
-                              load_auxiliary_pages();
-                              return nullptr;
-                            });
   state_->workspace = std::make_unique<store::StoreWorker>(
       std::make_unique<store::WorkspaceStore>(workspace_database(desktop_)),
       [&desktop = desktop_](std::function<void()> work) {
@@ -113,8 +105,6 @@ platform::Status Application::start() {
     return built;
   }
   state_->tray.countdown_pass = start_countdown(tray_context());
-  auxiliary_pages_fallback_ =
-      desktop_.repeat_every(kAuxiliaryPagesWait, [this] { load_auxiliary_pages(); });
   state_->shortcuts.register_all(
       global_shortcuts(desktop_, state_->overlay, state_->events,
                        {highlight_shortcut(desktop_, state_->cursor_highlight),
@@ -202,17 +192,6 @@ void Application::request_quit() {
                                               const platform::Result<nlohmann::json>&) {
     if (!alive.expired()) finish_quit();
   });
-}
-
-void Application::load_auxiliary_pages() {
-  auxiliary_pages_fallback_.reset();
-  for (const auto label : {kCursorHighlightLabel, kCursorCircleHighlightLabel, kTimerToastLabel}) {
-    if (auto* window = desktop_.find_window(label)) {
-      if (auto loaded = window->load_page(); !loaded) {
-        errors_("cannot load the page of window " + std::string(label) + ": " + loaded.error());
-      }
-    }
-  }
 }
 
 void Application::finish_quit() {

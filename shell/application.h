@@ -58,9 +58,6 @@ class Application {
   void emit_pending_overlay_event();
   // The tray's key hints and every page follow a changed shortcut.
   void shortcuts_changed();
-  // The small windows' pages load after the overlay's canvas is up, so that start-up does not
-  // share the web process with them; or after a while if it never comes up.
-  void load_auxiliary_pages();
 
   enum class QuitStage { none, saving, done };
 
@@ -69,7 +66,6 @@ class Application {
   std::unique_ptr<AppState> state_;
   QuitStage quit_stage_ = QuitStage::none;
   std::unique_ptr<platform::TimerHandle> quit_deadline_;
-  std::unique_ptr<platform::TimerHandle> auxiliary_pages_fallback_;
   std::optional<std::string> pending_overlay_event_;
   // A late answer of the page finds this gone once the application is.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -14,7 +14,8 @@ platform::WindowConfig small_popup(const char* label, int width, int height) {
   // Popups: a managed frame would swallow clicks even with an empty input shape.
   config.popup = true;
   config.keep_above = true;
-  // Their pages load once the overlay's canvas is up, or when first shown.
+  // Their pages load when first shown (the toast's when a countdown starts): an idle presenter
+  // who never uses them does not pay their memory in the web process.
   config.load_later = true;
   return config;
 }

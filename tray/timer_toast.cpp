@@ -55,6 +55,10 @@ ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area,
           work_area.y + kGap};
 }
 
+void prepare_timer_toast(const TrayContext& context) {
+  if (auto* toast = context.desktop.find_window(kTimerToastLabel)) (void)toast->load_page();
+}
+
 void show_timer_toast(const TrayContext& context) {
   auto* toast = context.desktop.find_window(kTimerToastLabel);
   if (toast == nullptr) return;

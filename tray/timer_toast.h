@@ -22,6 +22,10 @@ ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications = {});
 
+// Loads the toast's page, which is not loaded at start: its page must already listen when the
+// countdown ends, or the show's event and with it the chime are lost.
+void prepare_timer_toast(const TrayContext& context);
+
 // Places and shows the toast, then tells its page; does nothing without the toast window.
 void show_timer_toast(const TrayContext& context);
 

@@ -5,6 +5,7 @@
 
 #include "core/window_labels.h"
 #include "tray/timer_control.h"
+#include "tray/timer_toast.h"
 #include "tray/tray_menu.h"
 
 namespace inkveil {
@@ -23,7 +24,9 @@ void dispatch_tray_menu(const TrayContext& context, const TrayMenuActions& actio
                         std::string_view id) {
   auto& states = context.states;
   if (const auto seconds = timer_menu_seconds(id)) {
-    (void)start_timer(states.timer, states.timer_menu, states.tray, *seconds);
+    if (start_timer(states.timer, states.timer_menu, states.tray, *seconds)) {
+      prepare_timer_toast(context);
+    }
     return;
   }
   if (id == kQuitId) {

@@ -94,7 +94,7 @@ void handle_control_request(const ControlTarget& target, std::string_view line,
     answer({{"ok", true}, {"labels", desktop.labels()}});
     return;
   }
-  if (op != "eval" && op != "state" && op != "close") {
+  if (op != "eval" && op != "state" && op != "close" && op != "load") {
     answer(failure("unknown op"));
     return;
   }
@@ -117,6 +117,12 @@ void handle_control_request(const ControlTarget& target, std::string_view line,
   if (op == "close") {
     close_like_user(*window);
     answer({{"ok", true}});
+    return;
+  }
+  // Loads a page that waits for its first use (tests that talk to all four pages).
+  if (op == "load") {
+    const auto loaded = window->load_page();
+    answer(loaded ? json{{"ok", true}} : failure(loaded.error()));
     return;
   }
   const auto script = request.find("script");

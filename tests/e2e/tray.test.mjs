@@ -119,7 +119,8 @@ describe("the tray over D-Bus", () => {
     watcher = await startTrayWatcher();
     dunst = await startDunst();
     player = fakePlayer();
-    app = await App.start({ env: player.env });
+    // The toast's page loads as the app loads it, when a countdown starts.
+    app = await App.start({ env: player.env, lazyPages: true });
     tray = await trayItemOf(watcher, app);
   });
   after(async () => {

@@ -86,3 +86,38 @@ describe("start-up windows", () => {
     await waitFor("the desktop again", async () => (await rootPixel(x, y)).join() === desktop.join());
   });
 });
+
+describe("the small windows' pages", () => {
+  let app;
+  before(async () => (app = await App.start({ lazyPages: true })));
+  after(async () => app?.dispose());
+
+  // Whether the window's page has come up; an unloaded view may also refuse the script.
+  const loaded = (label) =>
+    app.eval(label, "return window.__INKVEIL_WINDOW__?.label ?? null").then(
+      (value) => value === label,
+      () => false,
+    );
+  const loadedSet = async () => {
+    const seen = [];
+    for (const label of LABELS) if (await loaded(label)) seen.push(label);
+    return seen;
+  };
+
+  test("load only when first needed: the ring's when shown, the toast's when a countdown starts", async () => {
+    await skipTour(app); // the overlay's canvas is up
+    assert.deepEqual(await loadedSet(), ["main"], "nothing but the overlay loads while idle");
+
+    assert.deepEqual(await app.invoke("main", "toggle_cursor_highlight"), { ok: true, value: null });
+    await waitFor("the ring drawn", () =>
+      app.eval("cursor-highlight", "return !!document.querySelector('[data-testid=cursor-ring-view]')"),
+    );
+    assert.deepEqual(await loadedSet(), ["main", "cursor-highlight"]);
+
+    assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 600 }), { ok: true, value: null });
+    await waitFor("the toast's page, listening before the countdown ends", () => loaded("timer-toast"));
+    assert.equal((await app.state("timer-toast")).mapped, false, "the toast itself waits for the end");
+    assert.deepEqual(await loadedSet(), ["main", "cursor-highlight", "timer-toast"]);
+    await app.invoke("main", "reset_timer");
+  });
+});

@@ -47,45 +47,41 @@ TEST(Startup, CreatesTheThreeHiddenWindowsInOrder) {
   EXPECT_TRUE(overlay.visible_) << "no settings file: the overlay stays up";
 }
 
-// The small windows' pages wait for the overlay's canvas, a show of their own or the time limit.
-TEST(Startup, SmallWindowsLoadTheirPagesAfterTheOverlay) {
+// The small windows' pages load only when needed: the ring's and the disc's on their first show,
+// the toast's as soon as a countdown starts, from the tray or a page, so that it listens when
+// the countdown ends.
+TEST(Startup, SmallWindowsLoadTheirPagesOnlyWhenNeeded) {
   fake::TempDir home;
   FakeDesktop desktop(home.path());
   auto& overlay = desktop.add_window(main_window_config());
   Application app(desktop);
   ASSERT_TRUE(app.start());
   // Whether the ring's, the disc's and the toast's pages were asked for.
-  const auto loaded = [](FakeDesktop& on) {
+  const auto loaded = [&desktop] {
     std::vector<bool> pages;
     for (const char* label : {"cursor-highlight", "cursor-circle-highlight", "timer-toast"}) {
-      pages.push_back(on.window(label)->page_loaded_);
+      pages.push_back(desktop.window(label)->page_loaded_);
     }
     return pages;
   };
   EXPECT_TRUE(overlay.page_loaded_);
-  EXPECT_EQ(loaded(desktop), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, false, false}));
+  desktop.advance(std::chrono::minutes(1));
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, false, false})) << "nothing loads while idle";
 
   ASSERT_TRUE(desktop.window("cursor-circle-highlight")->show());
-  EXPECT_EQ(loaded(desktop), (std::vector<bool>{false, true, false}))
-      << "a shown window loads its page";
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, true, false})) << "a shown window loads its page";
 
-  const auto timers = desktop.active_timers();
-  std::optional<platform::Result<nlohmann::json>> answer;
-  app.handle({"main", "overlay_ready", nlohmann::json::object()},
-             [&](platform::Result<nlohmann::json> r) { answer = std::move(r); });
-  ASSERT_TRUE(answer && answer->has_value());
-  EXPECT_EQ(loaded(desktop), (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(desktop.active_timers(), timers - 1) << "the time limit is dropped";
-
-  // An overlay whose canvas never comes up still gets its ring, disc and toast.
-  FakeDesktop slow(home.path());
-  slow.add_window(main_window_config());
-  Application late(slow);
-  ASSERT_TRUE(late.start());
-  slow.advance(std::chrono::milliseconds(4900));
-  EXPECT_FALSE(slow.window("timer-toast")->page_loaded_);
-  slow.advance(std::chrono::milliseconds(200));
-  EXPECT_EQ(loaded(slow), (std::vector<bool>{true, true, true}));
+  const auto start = [&app](nlohmann::json seconds) {
+    std::optional<platform::Result<nlohmann::json>> answer;
+    app.handle({"main", "start_timer", {{"seconds", std::move(seconds)}}},
+               [&](platform::Result<nlohmann::json> r) { answer = std::move(r); });
+    return answer && answer->has_value();
+  };
+  EXPECT_FALSE(start(-5));
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, true, false})) << "a refused start loads nothing";
+  EXPECT_TRUE(start(60));
+  EXPECT_EQ(loaded(), (std::vector<bool>{false, true, true}));
 }
 
 TEST(Startup, StartMinimizedHidesTheOverlayAndFailuresToHideAreIgnored) {
@@ -124,14 +120,13 @@ TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
   for (const auto& entry : desktop.journal()) {
     if (!entry.ends_with(" ignore_mouse")) steps.push_back(entry);
   }
-  EXPECT_EQ(
-      steps,
-      (std::vector<std::string>{
-          "create_window cursor-highlight", "create_window cursor-circle-highlight",
-          "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms", "timer 5000ms",
-          "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
-          "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
-          "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                "create_window cursor-highlight", "create_window cursor-circle-highlight",
+                "create_window timer-toast", "create_menu", "create_tray", "timer 1000ms",
+                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
+                "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
+                "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
   const auto* tray = desktop.tray();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});

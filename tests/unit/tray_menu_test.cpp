@@ -88,8 +88,10 @@ TEST_F(TrayMenuDispatch, TimerItemsFollowTheCountdownStates) {
   select("timer_pause");
   EXPECT_TRUE(desktop.journal().empty()) << "Pause while idle does nothing";
 
+  EXPECT_FALSE(desktop.window("timer-toast")->page_loaded_);
   select("timer_5");
   check({"05:00", false, true, "Pause Timer", true}, "5 minutes");
+  EXPECT_TRUE(desktop.window("timer-toast")->page_loaded_) << "the toast listens before the end";
   desktop.advance(1s);
   select("timer_pause");
   check({"04:59", false, true, "Resume Timer", true}, "paused");

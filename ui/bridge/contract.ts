@@ -32,7 +32,6 @@ export interface CommandArgs {
   toggle_window_visibility: Record<string, never>;
   toggle_pass_through: Record<string, never>;
   move_to_next_monitor: Record<string, never>;
-  overlay_ready: Record<string, never>;
   get_start_minimized: Record<string, never>;
   set_start_minimized: { enabled: boolean };
   get_start_at_login: Record<string, never>;
@@ -95,7 +94,6 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   ],
   toggle_pass_through: ["main"],
   move_to_next_monitor: ["main"],
-  overlay_ready: ["main"],
   get_start_minimized: [
     "main",
     "cursor-highlight",

@@ -160,16 +160,6 @@ describe("workspace in the main window", () => {
       await drawStroke(page);
       const chats = await untilShownPageHas(page, 1);
       assert.equal(chats.length, 2, "a first start lists two chats");
-      // The shell loads its small windows' pages once the canvas is up: told once, after the
-      // workspace was asked for.
-      const order = await until(async () => {
-        const cmds = (await bridgeCalls(page)).map((c) => c.cmd);
-        return cmds.includes("overlay_ready") ? cmds : null;
-      }, "the overlay reported ready");
-      assert.equal(order.filter((cmd) => cmd === "overlay_ready").length, 1);
-      assert.ok(
-        order.indexOf("overlay_ready") > order.indexOf("load_workspace"),
-      );
       const [stroke] = chats[0].pages[0].elements;
       assert.equal(stroke.type, "freedraw");
       assert.equal(stroke.strokeColor, "#ff0000");
@@ -415,14 +405,12 @@ describe("workspace in the main window", () => {
       );
       const sent = (await bridgeCalls(page))
         .map((c) => c.cmd)
-        // The start-up read of the configured shortcuts and the report that
-        // the overlay is up are no button's.
+        // The start-up read of the configured shortcuts is no button's.
         .filter(
           (cmd) =>
             !cmd.startsWith("shell:event") &&
             !STORE.has(cmd) &&
-            cmd !== "get_shortcuts" &&
-            cmd !== "overlay_ready",
+            cmd !== "get_shortcuts",
         );
       assert.deepEqual(sent, [
         "set_window_opacity",

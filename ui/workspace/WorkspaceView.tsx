@@ -24,7 +24,6 @@ import { TopButton } from "./TopButton";
 import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
-import { useOverlayReady } from "./use-overlay-ready";
 import { usePageLoading } from "./use-page-loading";
 import { usePanelWarmUp } from "./use-panel-warm-up";
 import { usePanels } from "./use-panels";
@@ -62,7 +61,6 @@ export function WorkspaceView() {
     },
   });
   usePageLoading(store, state);
-  useOverlayReady(state.canvas !== null || state.pageProblem !== null);
   useAutosave(store, state.canvas);
   const autoNumbering = useAutoNumbering(store, state.canvas);
   const pageExport = usePageExport(store);

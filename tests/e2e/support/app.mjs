@@ -75,10 +75,20 @@ export function connect(path) {
 export class App {
   // readOnly: a folder the app sees read-only (for root, through a read-only bind mount in a
   // mount namespace of its own, as folder permissions do not bind root). args: the command line.
-  static async start({ dataHome, settings, env = {}, args = [], waitForPages = true, readOnly } = {}) {
+  // waitForPages: waits for the overlay's page and, unless lazyPages, has the ring's, the disc's
+  // and the toast's pages loaded at once (the app loads them on first use) and waits for them.
+  static async start({
+    dataHome,
+    settings,
+    env = {},
+    args = [],
+    waitForPages = true,
+    lazyPages = false,
+    readOnly,
+  } = {}) {
     const app = new App(dataHome, settings, env, args);
     app.readOnly = readOnly;
-    await app.launch(waitForPages);
+    await app.launch(waitForPages, lazyPages);
     return app;
   }
 
@@ -99,7 +109,7 @@ export class App {
     return join(this.dataHome, APP_ID);
   }
 
-  async launch(waitForPages) {
+  async launch(waitForPages, lazyPages = false) {
     const bin = process.env.INKVEIL_BIN;
     if (!bin) throw new Error("INKVEIL_BIN is not set");
     const [command, args] = this.readOnly ? readOnlyLaunch(bin, this.readOnly) : [bin, []];
@@ -120,17 +130,28 @@ export class App {
     await waitFor("the control socket", () => existsSync(this.socketPath));
     this.control = await waitFor("a control connection", () => connect(this.socketPath));
     if (waitForPages) {
-      for (const label of LABELS) {
-        await waitFor(`the ${label} page`, async () => {
-          const r = await this.control.request({
-            op: "eval",
-            window: label,
-            script: "return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild",
-          });
-          return r.ok && r.value === true;
-        });
+      for (const label of lazyPages ? LABELS.slice(0, 1) : LABELS) {
+        if (label !== "main") await this.loadPage(label);
+        await this.pageRendered(label);
       }
     }
+  }
+
+  // Asks for the page of a window that loads it on first use.
+  async loadPage(label) {
+    const answer = await this.control.request({ op: "load", window: label });
+    if (!answer.ok) throw new Error(`cannot load the ${label} page: ${answer.error}`);
+  }
+
+  async pageRendered(label) {
+    await waitFor(`the ${label} page`, async () => {
+      const r = await this.control.request({
+        op: "eval",
+        window: label,
+        script: "return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild",
+      });
+      return r.ok && r.value === true;
+    });
   }
 
   async eval(window, script) {
