@@ -17,6 +17,7 @@
 #include "platform/gtk/save_chooser.h"
 #include "platform/gtk/web_features.h"
 #include "platform/gtk/web_rendering.h"
+#include "platform/gtk/web_scripts.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 GObjectPtr<WebKitWebContext> make_web_context(const std::filesystem::path& data_dir) {
   // Before the context exists: its web processes take the environment they start with.
   choose_web_painting();
+  choose_web_script_tiers();
   const auto web_data = (data_dir / "webdata").string();
   const auto cache = (data_dir / "cache").string();
   auto manager = adopt(webkit_website_data_manager_new(
