@@ -16,6 +16,7 @@
 #include "tray/countdown.h"
 #include "tray/timer_commands.h"
 #include "tray/timer_control.h"
+#include "tray/timer_toast.h"
 #include "tray/tray_menu.h"
 #include "tray/tray_menu_dispatch.h"
 #include "tray/tray_setup.h"
@@ -128,8 +129,7 @@ platform::Status Application::perform(const RemoteAction& action, bool just_star
                             " to " + std::to_string(kMaxTimerMinutes) + ", not " +
                             std::to_string(minutes));
     }
-    auto& tray = state_->tray;
-    return start_timer(tray.timer, tray.timer_menu, tray.tray, std::int64_t{minutes} * 60);
+    return start_timer_with_toast(tray_context(), std::int64_t{minutes} * 60);
   }
   if (name == "toggle" && just_started) {
     state_->overlay.show_and_focus();

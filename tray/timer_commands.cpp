@@ -1,7 +1,6 @@
 #include "tray/timer_commands.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "core/bridge/args.h"
 #include "tray/timer_control.h"
@@ -18,14 +17,11 @@ using bridge::null_or_error;
 void add_timer_commands(bridge::Dispatcher& dispatcher, const TrayContext& context) {
   auto& states = context.states;
   dispatcher.add_sync(
-      "start_timer", Access::any_window,
-      [context, &states](const Call& call) -> platform::Result<json> {
-        return bridge::then(
-            bridge::Args(call.name, call.args).integer("seconds"), [&](std::int64_t seconds) {
-              auto started = start_timer(states.timer, states.timer_menu, states.tray, seconds);
-              if (started) prepare_timer_toast(context);
-              return null_or_error(std::move(started));
-            });
+      "start_timer", Access::any_window, [context](const Call& call) -> platform::Result<json> {
+        return bridge::then(bridge::Args(call.name, call.args).integer("seconds"),
+                            [&](std::int64_t seconds) {
+                              return null_or_error(start_timer_with_toast(context, seconds));
+                            });
       });
   dispatcher.add_sync("pause_timer", Access::any_window, [&states](const Call&) {
     return null_or_error(pause_timer(states.timer, states.timer_menu, states.tray));

@@ -6,6 +6,7 @@
 
 #include "core/monitor_choice.h"
 #include "core/window_labels.h"
+#include "tray/timer_control.h"
 
 namespace inkveil {
 namespace {
@@ -55,8 +56,12 @@ ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area,
           work_area.y + kGap};
 }
 
-void prepare_timer_toast(const TrayContext& context) {
+platform::Status start_timer_with_toast(const TrayContext& context, std::int64_t seconds) {
+  auto& states = context.states;
+  auto started = start_timer(states.timer, states.timer_menu, states.tray, seconds);
+  if (!started) return started;
   if (auto* toast = context.desktop.find_window(kTimerToastLabel)) (void)toast->load_page();
+  return started;
 }
 
 void show_timer_toast(const TrayContext& context) {

@@ -1,6 +1,8 @@
 // The toast window under the tray icon that announces the end of a countdown.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/shell.h"
 #include "tray/tray_states.h"
 
@@ -22,9 +24,10 @@ ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications = {});
 
-// Loads the toast's page, which is not loaded at start: its page must already listen when the
-// countdown ends, or the show's event and with it the chime are lost.
-void prepare_timer_toast(const TrayContext& context);
+// Starts a countdown (see start_timer) and loads the toast's page, which is not loaded at start:
+// it must already listen when the countdown ends, or the show's event, and with it the chime and
+// the auto-dismiss, are lost. Every way of starting a countdown goes through here.
+platform::Status start_timer_with_toast(const TrayContext& context, std::int64_t seconds);
 
 // Places and shows the toast, then tells its page; does nothing without the toast window.
 void show_timer_toast(const TrayContext& context);

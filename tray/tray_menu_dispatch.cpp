@@ -24,9 +24,7 @@ void dispatch_tray_menu(const TrayContext& context, const TrayMenuActions& actio
                         std::string_view id) {
   auto& states = context.states;
   if (const auto seconds = timer_menu_seconds(id)) {
-    if (start_timer(states.timer, states.timer_menu, states.tray, *seconds)) {
-      prepare_timer_toast(context);
-    }
+    (void)start_timer_with_toast(context, *seconds);
     return;
   }
   if (id == kQuitId) {

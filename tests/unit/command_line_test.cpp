@@ -147,8 +147,10 @@ TEST_F(RemoteActions, EachActionChangesWhatItShould) {
   ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(app.state().cursor_highlight.enabled());
 
+  ASSERT_FALSE(desktop.window("timer-toast")->page_loaded_);
   ASSERT_TRUE(app.perform({"timer", 5, std::nullopt}, false));
   EXPECT_EQ(tray().title_, "05:00");
+  EXPECT_TRUE(desktop.window("timer-toast")->page_loaded_) << "the toast listens before the end";
   ASSERT_TRUE(app.perform({"timer-pause", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().tray.timer.paused);
   ASSERT_TRUE(app.perform({"timer-reset", std::nullopt, std::nullopt}, false));
