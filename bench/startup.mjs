@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { App, LABELS, connect, waitFor } from "../tests/e2e/support/app.mjs";
+import { App, connect, waitFor } from "../tests/e2e/support/app.mjs";
 import { median, uptime } from "./overlay.mjs";
 import { descendants } from "./process-tree.mjs";
 
@@ -95,8 +95,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     return { each, totalKiB: each.reduce((sum, p) => sum + p.kib, 0) };
   };
   const { each, totalKiB } = await settledPss();
-  for (const label of LABELS.slice(1)) await app.loadPage(label);
-  for (const label of LABELS.slice(1)) await app.pageRendered(label);
+  await app.loadSmallPages();
   const all = await settledPss();
   await app.dispose();
   const loadPss = await uptime();

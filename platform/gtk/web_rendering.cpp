@@ -18,8 +18,8 @@ bool frames_in_shared_memory() {
 // clear, and an idle overlay holds no second copy of its frame.
 gboolean draw_through_image(GtkWidget* view, cairo_t* cr) {
   GdkRectangle area;
-  // Nothing to paint, but the view's own handler still runs: it may be what acknowledges the
-  // frame to the web process.
+  // Nothing to paint, but the view's own handler still runs: its paint is what acknowledges a
+  // new frame to the web process, which otherwise waits for a later draw.
   if (!gdk_cairo_get_clip_rectangle(cr, &area)) return FALSE;
   const int scale = gtk_widget_get_scale_factor(view);
   const CairoSurfacePtr image(gdk_window_create_similar_image_surface(

@@ -130,17 +130,19 @@ export class App {
     await waitFor("the control socket", () => existsSync(this.socketPath));
     this.control = await waitFor("a control connection", () => connect(this.socketPath));
     if (waitForPages) {
-      for (const label of lazyPages ? LABELS.slice(0, 1) : LABELS) {
-        if (label !== "main") await this.loadPage(label);
-        await this.pageRendered(label);
-      }
+      await this.pageRendered("main");
+      if (!lazyPages) await this.loadSmallPages();
     }
   }
 
-  // Asks for the page of a window that loads it on first use.
-  async loadPage(label) {
-    const answer = await this.control.request({ op: "load", window: label });
-    if (!answer.ok) throw new Error(`cannot load the ${label} page: ${answer.error}`);
+  // Has the ring's, the disc's and the toast's pages loaded, which the app loads on first use,
+  // and waits for them.
+  async loadSmallPages() {
+    for (const label of LABELS.slice(1)) {
+      const answer = await this.control.request({ op: "load", window: label });
+      if (!answer.ok) throw new Error(`cannot load the ${label} page: ${answer.error}`);
+      await this.pageRendered(label);
+    }
   }
 
   async pageRendered(label) {
