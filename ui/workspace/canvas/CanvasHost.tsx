@@ -26,12 +26,8 @@ import type {
   ExportFormat,
   ImageFile,
 } from "./canvas-handle";
-import { narrowKitCanvasClears } from "./narrow-clears";
 import { initialScene } from "./page-scene";
 import { droppedElementsNote, readableElements } from "./readable-elements";
-
-// Before the kit first draws.
-narrowKitCanvasClears();
 
 const CANVAS_ACTIONS = {
   changeViewBackgroundColor: false,
