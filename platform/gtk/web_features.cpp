@@ -16,6 +16,16 @@ WebKitFeature* find_feature(WebKitFeatureList* features, std::string_view name) 
 
 }  // namespace
 
+bool set_web_feature(WebKitSettings* settings, std::string_view name, bool enabled) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  WebKitFeature* feature = find_feature(features, name);
+  if (feature != nullptr) {
+    webkit_settings_set_feature_enabled(settings, feature, enabled ? TRUE : FALSE);
+  }
+  webkit_feature_list_unref(features);
+  return feature != nullptr;
+}
+
 void apply_web_feature_overrides(WebKitSettings* settings, std::string_view list) {
   if (list.empty()) return;
   WebKitFeatureList* features = webkit_settings_get_all_features();

@@ -12,4 +12,7 @@ namespace inkveil::gtk {
 // malformed entry is reported on standard error and skipped.
 void apply_web_feature_overrides(WebKitSettings* settings, std::string_view list);
 
+// Switches one feature on or off; false when the engine does not know it.
+bool set_web_feature(WebKitSettings* settings, std::string_view name, bool enabled);
+
 }  // namespace inkveil::gtk

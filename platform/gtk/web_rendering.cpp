@@ -4,6 +4,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/signal_connection.h"
+#include "platform/gtk/web_features.h"
 
 namespace inkveil::gtk {
 namespace {
@@ -54,6 +55,12 @@ void apply_web_painting(WebKitSettings* settings) {
   // The canvas kit redraws its 2D canvases on every pointer move while the pen is down; an
   // accelerated canvas on a software GL stack makes each of those frames several times slower.
   webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+  // The compositor redraws only what changed since the last frame, not the whole window. While
+  // a stroke is drawn that is the stroke's box: in software GL, blending the whole transparent
+  // window was most of each frame's cost. Verified on the shared-memory frame path only.
+  if (frames_in_shared_memory()) {
+    set_web_feature(settings, "UseDamagingInformationForCompositing", true);
+  }
 }
 
 // A frame handed over in shared memory is upside down, and the view paints it onto its window

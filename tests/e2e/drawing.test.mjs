@@ -183,7 +183,8 @@ describe("drawing on the overlay", () => {
       await run("xdotool", ["key", "ctrl+z"]);
       await waitForScreen("the desktop as it was before the stroke", area, desktop);
 
-      // A box dragged out wide and back small with the pen down: nothing of the wide one stays.
+      // A box dragged out wide and back small with the pen down: nothing of the wide one stays,
+      // though the moves come faster than frames and the kit takes only one move a frame.
       await run("xdotool", ["key", "r"]);
       await waitFor("the box tool", () => app.eval("main", RECTANGLE_CHOSEN));
       await pen("mousemove", "340", "330", "mousedown", "1", ...moves(Array.from({ length: 10 }, (_, i) => [400 + i * 45, 350 + i * 16])));

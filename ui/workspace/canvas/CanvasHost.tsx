@@ -26,8 +26,14 @@ import type {
   ExportFormat,
   ImageFile,
 } from "./canvas-handle";
+import { narrowKitCanvasClears } from "./narrow-clears";
 import { initialScene } from "./page-scene";
 import { droppedElementsNote, readableElements } from "./readable-elements";
+import { repeatRestingPenMoves } from "./resting-pen";
+
+// Before the kit first draws.
+narrowKitCanvasClears();
+repeatRestingPenMoves();
 
 const CANVAS_ACTIONS = {
   changeViewBackgroundColor: false,
