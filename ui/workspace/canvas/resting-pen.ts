@@ -58,14 +58,11 @@ export function repeatRestingPenMoves(): void {
   window.addEventListener(
     "pointermove",
     (event) => {
-      // The repeat itself, or a pen that is not down.
+      // The repeat itself.
       if (!event.isTrusted) return;
-      if (event.buttons === 0) {
-        forget();
-        return;
-      }
+      forget();
+      if (event.buttons === 0) return;
       last = event;
-      if (frame !== 0) cancelAnimationFrame(frame);
       // The kit handles this move in the next frame; the repeat comes in the one after.
       frame = requestAnimationFrame(() => {
         frame = requestAnimationFrame(repeat);
