@@ -13,8 +13,9 @@ const DRAWABLE_TARGET_SECONDS = 0.8;
 const PSS_TARGET_MIB = 300;
 const PROBE = `return {
   loaded: document.readyState === 'complete' && !!document.getElementById('root')?.firstChild,
-  drawable: !!document.querySelector('.excalidraw canvas.interactive') &&
-    !document.querySelector('[data-testid=loading-view]'),
+  // Ready for the pen: the kit has taken the page, so the canvas is no longer inert.
+  drawable: !!document.querySelector(
+    "[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive"),
   navigation: performance.timeOrigin,
 }`;
 
@@ -102,6 +103,9 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
 
   const drawable = middle("drawable");
   const totalMiB = totalKiB / 1024;
+  // Where start-up goes: before navigation the app and the engine's processes start; after it,
+  // the page's one script thread runs the workspace and the canvas kit.
+  console.log(`start_to_navigation_seconds_median ${middle("navigation").toFixed(3)} (runs: ${list("navigation")}; information)`);
   console.log(`start_to_overlay_loaded_seconds_median ${middle("loaded").toFixed(3)} (runs: ${list("loaded")}; ${loadStart})`);
   console.log(
     `start_to_drawable_seconds_median ${drawable.toFixed(3)} (runs: ${list("drawable")}; ${loadStart}; ` +
