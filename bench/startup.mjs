@@ -11,11 +11,12 @@ import { descendants } from "./process-tree.mjs";
 
 const DRAWABLE_TARGET_SECONDS = 0.8;
 const PSS_TARGET_MIB = 300;
+// Ready for the pen: the kit has taken the page, so its canvas is no longer inert.
+export const CANVAS_READY_SELECTOR =
+  "[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive";
 const PROBE = `return {
   loaded: document.readyState === 'complete' && !!document.getElementById('root')?.firstChild,
-  // Ready for the pen: the kit has taken the page, so the canvas is no longer inert.
-  drawable: !!document.querySelector(
-    "[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive"),
+  drawable: !!document.querySelector(${JSON.stringify(CANVAS_READY_SELECTOR)}),
   navigation: performance.timeOrigin,
 }`;
 

@@ -8,6 +8,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { App, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
+import { CANVAS_READY_SELECTOR } from "./startup.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const TARGET_MS = 5;
@@ -73,7 +74,7 @@ async function timedPatch(app) {
   return { ms, ...(await loop(app, true)) };
 }
 
-const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
+const CANVAS_READY = `return !!document.querySelector(${JSON.stringify(CANVAS_READY_SELECTOR)})`;
 
 // From launching the app to a canvas that takes strokes, then one more load once the pages exist
 // and the reading of one stored 5 MiB page (as when it is opened), both timed from the page:
