@@ -128,7 +128,7 @@ void ShellWindow::build_web_view(const WebViewSource& source) {
                                    source.settings, nullptr));
   }
   view_ = WEBKIT_WEB_VIEW(view);
-  const GdkRGBA clear{0, 0, 0, 0};
+  const GdkRGBA clear = shown_page_background({0, 0, 0, 0});
   webkit_web_view_set_background_color(view_, &clear);
   paint_view_through_image(view_);
   if (!config_.focus_on_show) gtk_widget_set_can_focus(view, FALSE);
@@ -219,7 +219,7 @@ platform::Status ShellWindow::set_window_background(platform::Rgba colour) {
 
 platform::Status ShellWindow::set_page_background(platform::Rgba colour) {
   if (auto ok = require_alive(); !ok) return ok;
-  const GdkRGBA rgba = to_gdk(colour);
+  const GdkRGBA rgba = shown_page_background(to_gdk(colour));
   webkit_web_view_set_background_color(view_, &rgba);
   return {};
 }

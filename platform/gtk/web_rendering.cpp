@@ -1,8 +1,10 @@
 #include "platform/gtk/web_rendering.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/retained_frame.h"
 #include "platform/gtk/signal_connection.h"
 #include "platform/gtk/web_features.h"
 
@@ -14,32 +16,82 @@ bool frames_in_shared_memory() {
   return value != nullptr && std::strcmp(value, "0") != 0;
 }
 
-// The image covers only the area being drawn and lives for one frame: a fresh one is already
-// clear, and an idle overlay holds no second copy of its frame.
-gboolean draw_through_image(GtkWidget* view, cairo_t* cr) {
-  GdkRectangle area;
-  // Nothing to paint, but the view's own handler still runs: its paint is what acknowledges a
-  // new frame to the web process, which otherwise waits for a later draw.
-  if (!gdk_cairo_get_clip_rectangle(cr, &area)) return FALSE;
-  const int scale = gtk_widget_get_scale_factor(view);
-  const CairoSurfacePtr image(gdk_window_create_similar_image_surface(
-      gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32, area.width, area.height, scale));
-  // Without it, the view draws straight onto the window.
-  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
-  cairo_surface_set_device_offset(image.get(), -area.x * scale, -area.y * scale);
-  {
-    const CairoPtr local(cairo_create(image.get()));
-    gdk_cairo_rectangle(local.get(), &area);
-    cairo_clip(local.get());
-    GTK_WIDGET_GET_CLASS(view)->draw(view, local.get());
-  }
-  cairo_save(cr);
-  cairo_set_source_surface(cr, image.get(), 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  return TRUE;
+PixelRows rows_of(cairo_surface_t* image) {
+  return {reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
+          static_cast<std::size_t>(cairo_image_surface_get_stride(image)) / sizeof(std::uint32_t),
+          cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
 }
+
+// The picture of one view: each frame is taken into it, and every draw is painted from it.
+class RetainedPainter {
+ public:
+  gboolean draw(GtkWidget* view, cairo_t* cr) {
+    GdkRectangle area;
+    // Nothing to paint, but the view's own handler still runs: its paint is what acknowledges a
+    // new frame to the web process, which otherwise waits for a later draw.
+    if (!gdk_cairo_get_clip_rectangle(cr, &area)) return FALSE;
+    GdkWindow* window = gtk_widget_get_window(view);
+    const int scale = gtk_widget_get_scale_factor(view);
+    if (!fit(window, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view),
+             scale)) {
+      return FALSE;  // the view draws straight onto the window
+    }
+    // The frame's pixels for the area asked for; a fresh image is clear, so what the view leaves
+    // at zero is what this frame did not paint.
+    const CairoSurfacePtr frame(gdk_window_create_similar_image_surface(
+        window, CAIRO_FORMAT_ARGB32, area.width, area.height, scale));
+    if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
+    cairo_surface_set_device_offset(frame.get(), -area.x * scale, -area.y * scale);
+    {
+      const CairoPtr local(cairo_create(frame.get()));
+      gdk_cairo_rectangle(local.get(), &area);
+      cairo_clip(local.get());
+      GTK_WIDGET_GET_CLASS(view)->draw(view, local.get());
+    }
+    cairo_surface_flush(frame.get());
+    take(frame.get(), area, scale);
+
+    cairo_save(cr);
+    cairo_set_source_surface(cr, picture_.get(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+  }
+
+ private:
+  // A picture of the view's size; a new size starts from a clear one, as the engine then sends
+  // a frame painted in full.
+  bool fit(GdkWindow* window, int width, int height, int scale) {
+    if (picture_ && width == width_ && height == height_ && scale == scale_) return true;
+    picture_.reset(gdk_window_create_similar_image_surface(
+        window, CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1), scale));
+    width_ = width;
+    height_ = height;
+    scale_ = scale;
+    if (cairo_surface_status(picture_.get()) == CAIRO_STATUS_SUCCESS) return true;
+    picture_.reset();
+    return false;
+  }
+
+  void take(cairo_surface_t* frame, const GdkRectangle& area, int scale) {
+    PixelRows into = rows_of(picture_.get());
+    const int left = area.x * scale;
+    const int top = area.y * scale;
+    if (left < 0 || top < 0 || left >= into.width || top >= into.height) return;
+    into.pixels = into.row(top) + left;
+    into.width -= left;
+    into.height -= top;
+    // The X server may still be reading the picture from the last draw.
+    cairo_surface_flush(picture_.get());
+    if (take_frame(rows_of(frame), into)) cairo_surface_mark_dirty(picture_.get());
+  }
+
+  CairoSurfacePtr picture_;
+  int width_ = 0;
+  int height_ = 0;
+  int scale_ = 0;
+};
 
 }  // namespace
 
@@ -55,12 +107,19 @@ void apply_web_painting(WebKitSettings* settings) {
   // The canvas kit redraws its 2D canvases on every pointer move while the pen is down; an
   // accelerated canvas on a software GL stack makes each of those frames several times slower.
   webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
-  // The compositor redraws only what changed since the last frame, not the whole window. While
-  // a stroke is drawn that is the stroke's box: in software GL, blending the whole transparent
-  // window was most of each frame's cost. Verified on the shared-memory frame path only.
+  // The compositor redraws only what changed since the last frame, not the whole window: while
+  // a stroke is drawn that is the stroke's box, where blending the whole transparent window in
+  // software GL took most of each frame (16 against 29 ms a frame). Such a frame holds nothing
+  // outside what changed; the retained picture below fills the rest.
   if (frames_in_shared_memory()) {
     set_web_feature(settings, "UseDamagingInformationForCompositing", true);
   }
+}
+
+GdkRGBA shown_page_background(GdkRGBA wanted) {
+  // The retained picture tells "not painted" from "clear" by the background's floor.
+  if (frames_in_shared_memory() && wanted.alpha * 255 < 1) return GdkRGBA{0, 0, 0, 1.0 / 255};
+  return wanted;
 }
 
 // A frame handed over in shared memory is upside down, and the view paints it onto its window
@@ -70,7 +129,9 @@ void apply_web_painting(WebKitSettings* settings) {
 // row-by-row copy in this process, and the X server only receives an untransformed image.
 void paint_view_through_image(WebKitWebView* view) {
   if (!frames_in_shared_memory()) return;
-  attach(view, "draw", &draw_through_image);
+  attach(view, "draw", [painter = RetainedPainter()](GtkWidget* widget, cairo_t* cr) mutable {
+    return painter.draw(widget, cr);
+  });
 }
 
 }  // namespace inkveil::gtk
