@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
+#include <utility>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/retained_frame.h"
@@ -14,6 +16,14 @@ namespace {
 bool frames_in_shared_memory() {
   const char* value = g_getenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM");
   return value != nullptr && std::strcmp(value, "0") != 0;
+}
+
+// The engine's damage-only frames are known to hold, outside what changed, either the page's
+// pixels or nothing at all (retained_frame.h) in this series; another may keep a buffer's older
+// contents there, which no picture kept here could tell from the page's.
+bool damage_only_frames() {
+  return frames_in_shared_memory() && webkit_get_major_version() == 2 &&
+         webkit_get_minor_version() == 50;
 }
 
 PixelRows rows_of(cairo_surface_t* image) {
@@ -101,6 +111,12 @@ void choose_web_painting() {
   // transparent either way.
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   g_setenv("WEBKIT_SKIA_CPU_PAINTING_THREADS", "1", FALSE);
+  if (frames_in_shared_memory() && !damage_only_frames()) {
+    std::cerr << "inkveil: WebKitGTK " << webkit_get_major_version() << '.'
+              << webkit_get_minor_version() << '.' << webkit_get_micro_version()
+              << " paints whole frames, which is slower while drawing (damage-only frames are "
+                 "verified with 2.50)\n";
+  }
 }
 
 void apply_web_painting(WebKitSettings* settings) {
@@ -111,7 +127,7 @@ void apply_web_painting(WebKitSettings* settings) {
   // a stroke is drawn that is the stroke's box, where blending the whole transparent window in
   // software GL took most of each frame (16 against 29 ms a frame). Such a frame holds nothing
   // outside what changed; the retained picture below fills the rest.
-  if (frames_in_shared_memory()) {
+  if (damage_only_frames()) {
     set_web_feature(settings, "UseDamagingInformationForCompositing", true);
   }
 }
