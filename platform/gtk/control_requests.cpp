@@ -1,6 +1,8 @@
 #include "platform/gtk/control_requests.h"
 
 #include <chrono>
+#include <cstdio>
+#include <expected>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,6 +53,69 @@ void evaluate(ShellWindow& window, const std::string& script, GCancellable* canc
       nullptr, cancellable, &on_eval_done, pending.release());
 }
 
+// What a snapshot needs once the engine has taken it; owned by the GIO callback in between.
+struct PendingSnapshot {
+  GObjectPtr<GCancellable> cancellable;
+  std::string path;
+  ControlAnswer answer;
+};
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Rows one after the other, width * 4 bytes each: cairo's premultiplied ARGB32 in native order.
+std::expected<void, std::string> write_pixels(cairo_surface_t* image, const std::string& path) {
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  if (data == nullptr || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) {
+    return std::unexpected("the snapshot is no ARGB32 image");
+  }
+  const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return std::unexpected("cannot write " + path);
+  const auto row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    if (std::fwrite(data + static_cast<std::ptrdiff_t>(y) * stride, 1, row, file.get()) != row) {
+      return std::unexpected("cannot write " + path);
+    }
+  }
+  return {};
+}
+
+void on_snapshot_done(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<PendingSnapshot> pending(static_cast<PendingSnapshot*>(data));
+  ErrorSlot error;
+  const CairoSurfacePtr surface(
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+  if (g_cancellable_is_cancelled(pending->cancellable.get())) return;
+  if (error || !surface) {
+    pending->answer(failure(error ? error.message() : "no snapshot"));
+    return;
+  }
+  const auto written = write_pixels(surface.get(), pending->path);
+  if (!written) {
+    pending->answer(failure(written.error()));
+    return;
+  }
+  pending->answer({{"ok", true},
+                   {"width", cairo_image_surface_get_width(surface.get())},
+                   {"height", cairo_image_surface_get_height(surface.get())}});
+}
+
+// The engine's own render of the visible page, for tests that compare it with the screen:
+// transparent where the page draws nothing, as the window shows it over the desktop.
+void snapshot(ShellWindow& window, std::string path, GCancellable* cancellable,
+              ControlAnswer answer) {
+  auto pending = std::make_unique<PendingSnapshot>(PendingSnapshot{
+      .cancellable = retain(cancellable), .path = std::move(path), .answer = std::move(answer)});
+  webkit_web_view_get_snapshot(window.web_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                               WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable,
+                               &on_snapshot_done, pending.release());
+}
+
 // What a window manager's close button does: a delete event, destroying unless a handler objects.
 void close_like_user(ShellWindow& window) {
   GtkWidget* widget = GTK_WIDGET(window.gtk_window());
@@ -94,7 +159,7 @@ void handle_control_request(const ControlTarget& target, std::string_view line,
     answer({{"ok", true}, {"labels", desktop.labels()}});
     return;
   }
-  if (op != "eval" && op != "state" && op != "close" && op != "load") {
+  if (op != "eval" && op != "state" && op != "close" && op != "load" && op != "snapshot") {
     answer(failure("unknown op"));
     return;
   }
@@ -123,6 +188,16 @@ void handle_control_request(const ControlTarget& target, std::string_view line,
   if (op == "load") {
     const auto loaded = window->load_page();
     answer(loaded ? json{{"ok", true}} : failure(loaded.error()));
+    return;
+  }
+  // The page as the engine renders it now, written to a file for a screen comparison.
+  if (op == "snapshot") {
+    const auto path = request.find("path");
+    if (path == request.end() || !path->is_string() || path->get<std::string>().empty()) {
+      answer(failure("snapshot needs a path"));
+      return;
+    }
+    snapshot(*window, path->get<std::string>(), cancellable, std::move(answer));
     return;
   }
   const auto script = request.find("script");

@@ -20,8 +20,8 @@ struct ControlTarget {
   LoopMonitor& loop;
 };
 
-// answer runs exactly once, now or (for "eval") on a later main-loop turn, unless cancellable
-// is cancelled first.
+// answer runs exactly once, now or (for "eval" and "snapshot") on a later main-loop turn, unless
+// cancellable is cancelled first.
 void handle_control_request(const ControlTarget& target, std::string_view line,
                             GCancellable* cancellable, ControlAnswer answer);
 

@@ -1,6 +1,6 @@
-// Stand-ins for desktop services that the app tests need and Xvfb lacks, and input the benchmarks
-// need. The services run until killed and report on standard output, one JSON object a line; the
-// first line says it is ready.
+// Stand-ins for desktop services that the app tests need and Xvfb lacks, input the benchmarks
+// need, and a fast read of the screen. The services run until killed and report on standard
+// output, one JSON object a line; the first line says it is ready.
 #pragma once
 
 #include <string>
@@ -24,6 +24,9 @@ int run_key_grab(const std::string& combination);
 // "moves", "window_moves"}. The window must be centred on the pointer when it starts.
 int run_follow_latency(const char* window, const char* moves, const char* interval_ms,
                        const char* dx);
+
+// Writes the root window's pixels in the rectangle to standard output: RGB bytes, row by row.
+int run_screen_pixels(const char* x, const char* y, const char* width, const char* height);
 
 // Prints one JSON line, flushed at once so that the test sees it.
 void report(const std::string& json_line);

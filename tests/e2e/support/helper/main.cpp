@@ -1,5 +1,6 @@
 // inkveil-test-helper tray-watcher | silent-notifications | grab-key <combination>
 //   | follow-latency <window-xid> <moves> <interval-ms> <dx>
+//   | screen-pixels <x> <y> <width> <height>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,8 +25,12 @@ int main(int argc, char** argv) {
   if (command == "follow-latency" && argc > 5) {
     return run_follow_latency(argv[2], argv[3], argv[4], argv[5]);
   }
+  if (command == "screen-pixels" && argc > 5) {
+    return run_screen_pixels(argv[2], argv[3], argv[4], argv[5]);
+  }
   std::cerr << "usage: " << argv[0]
             << " tray-watcher | silent-notifications | grab-key <combination>\n"
-               "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n";
+               "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n"
+               "  | screen-pixels <x> <y> <width> <height>\n";
   return 2;
 }
