@@ -6,6 +6,7 @@
 import { pathToFileURL } from "node:url";
 import { resolve } from "node:path";
 import { App, redNear, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
+import { captureDesktop, compareScreen } from "../tests/e2e/support/screen-truth.mjs";
 import { cpuByRole, strokeProcesses } from "./cpu_time.mjs";
 import {
   colouredWindow,
@@ -22,6 +23,8 @@ const MEDIAN_TARGET_MS = 20;
 const P90_TARGET_MS = 33;
 const STEPS = 150;
 const STEP_MS = 16;
+// The share of the overlay's pixels that may differ from the page's own render.
+const SCREEN_TRUTH_MAX = 0.02;
 
 // The zig-zag: left to right across the screen, turning every ten steps.
 export function strokePoints(width, height) {
@@ -74,6 +77,7 @@ export async function strokeInApp(app, { width, height }) {
     await backdrop.shown(...probe);
     await app.invoke("main", "toggle_window_visibility");
     await waitFor("overlay shown", async () => (await app.state("main")).mapped);
+    await captureDesktop(app);
     await focusOverlay(app);
     await run("xdotool", ["mousemove", String(points[0][0] - 40), String(points[0][1])]);
     await app.eval("main", RECORDER);
@@ -81,7 +85,12 @@ export async function strokeInApp(app, { width, height }) {
     const offset = await pageClockOffset(app);
     const paints = await watchPaints((await app.state("main")).xid);
     const cpuBefore = cpuByRole(processes);
-    await run("xdotool", xdotoolStroke(points));
+    const stroke = run("xdotool", xdotoolStroke(points));
+    // Half-way through, the screen against the page: the frames counted are frames that reached
+    // the window whole, not a stroke's box over a blank overlay.
+    await new Promise((r) => setTimeout(r, (STEPS * STEP_MS) / 2));
+    const during = await compareScreen(app);
+    await stroke;
     const rec = await waitFor("the stroke's end", () =>
       app.eval("main", "const r = window.__strokeFrames; return r.up ? (r.stop = true, r) : false"),
     );
@@ -93,7 +102,13 @@ export async function strokeInApp(app, { width, height }) {
     );
     // Where the stroke began: the ink must be there, or nothing was measured.
     const drew = await waitFor("the ink", () => redNear(...points[0]), { timeout: 10000 }).catch(() => false);
+    // Once the last frame is in, the whole overlay (toolbar, ink, the desktop through it) again.
+    const after = await waitFor("the screen to match the page", async () => {
+      const reading = await compareScreen(app);
+      return reading.fraction <= SCREEN_TRUTH_MAX && reading;
+    }, { timeout: 5000 }).catch(() => compareScreen(app));
     return {
+      screenTruth: { during: during.fraction, after: after.fraction },
       intervals: strokeIntervals(rec),
       // The same span measured between the paints that reached the overlay's window.
       shownIntervals: strokeIntervals({ frames: shown, down: rec.down, up: rec.up }),
@@ -180,7 +195,15 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     `draw_frame_chromium_median_ms ${median(chromium.intervals).toFixed(1)} (same stroke and page in ` +
       `chromium, headless, software: ${figure(chromium.intervals)}; ${loadChromium}; yardstick)`,
   );
-  if (appMedian > MEDIAN_TARGET_MS || appP90 > P90_TARGET_MS || !app.transparent || !app.drew) {
+  const truth = app.screenTruth;
+  const percent = (share) => `${(share * 100).toFixed(2)} %`;
+  console.log(
+    `draw_screen_truth_pct ${(Math.max(truth.during, truth.after) * 100).toFixed(2)} (pixels of the ` +
+      `overlay differing from the page's own render: ${percent(truth.during)} half-way through the ` +
+      `stroke, ${percent(truth.after)} after it; target ${percent(SCREEN_TRUTH_MAX)})`,
+  );
+  const screenTrue = truth.during <= SCREEN_TRUTH_MAX && truth.after <= SCREEN_TRUTH_MAX;
+  if (appMedian > MEDIAN_TARGET_MS || appP90 > P90_TARGET_MS || !app.transparent || !app.drew || !screenTrue) {
     process.exitCode = 1;
   }
 }

@@ -31,13 +31,15 @@ for (let round = 0; round < rounds; round++) {
         p90: quantile(stroke.intervals, 0.9),
         shown: median(stroke.shownIntervals),
         seen: stroke.transparent && stroke.drew,
+        truth: Math.max(stroke.screenTruth.during, stroke.screenTruth.after),
       };
       results.get(name).push(row);
       console.log(
         `round ${round} ${name}: median ${row.median.toFixed(0)} ms, p90 ${row.p90.toFixed(0)} ms, ` +
           `shown ${row.shown.toFixed(0)} ms, ` +
           `${stroke.intervals.length} frames in ${stroke.strokeMs.toFixed(0)} ms; CPU ms per frame ${cpu.join(", ")}; ` +
-          `desktop seen through and ink seen: ${row.seen ? "yes" : "NO"}`,
+          `desktop seen through and ink seen: ${row.seen ? "yes" : "NO"}; ` +
+          `screen against page: ${(row.truth * 100).toFixed(2)} % differ`,
       );
     } finally {
       await app.dispose();
