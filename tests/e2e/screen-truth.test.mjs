@@ -3,6 +3,7 @@
 // on fails here even though every page-side check passes.
 import { test, describe, before, after, beforeEach } from "node:test";
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import {
   App,
   drawStroke,
@@ -20,6 +21,7 @@ import {
 import { dummyXorgMissing, startDummyXorg } from "./support/dummy-xorg.mjs";
 import {
   captureDesktop,
+  compareScreen,
   expectScreenMatchesPage,
   expectScreenShowsDesktop,
 } from "./support/screen-truth.mjs";
@@ -138,6 +140,36 @@ describe("the workspace on screen", () => {
     await app?.dispose();
     await notifications?.stop();
     await watcher?.stop();
+  });
+
+  // The comparison itself: pixels no page drew, in a box of the overlay, are found there alone.
+  test("a foreign window over the overlay is told apart from the page", async () => {
+    await expectScreenMatchesPage(app, "before the foreign window");
+    const intruder = spawn("xev", ["-geometry", "320x240+800+400"], {
+      stdio: "ignore",
+    });
+    const gone = new Promise((resolve) => intruder.on("exit", resolve));
+    try {
+      await waitFor("the foreign window found, and nothing else", async () => {
+        const { worstTile, box } = await compareScreen(app);
+        if (
+          worstTile === 1 &&
+          box.left >= 800 &&
+          box.top >= 400 &&
+          box.right < 1125 &&
+          box.bottom < 645
+        ) {
+          return true;
+        }
+        throw new Error(
+          `worst tile ${worstTile}, differing within ${JSON.stringify(box)}`,
+        );
+      });
+    } finally {
+      intruder.kill();
+      await gone;
+    }
+    await expectScreenMatchesPage(app, "the foreign window gone");
   });
 
   test("the top-right buttons each hovered for a second, and the toolbar still there after", async () => {
@@ -354,6 +386,7 @@ describe(
       process.env.DISPLAY = server.display;
       await run("xdotool", ["mousemove", "200", "200"]);
       app = await App.start();
+      await captureDesktop(app);
     });
     after(async () => {
       await app?.dispose();

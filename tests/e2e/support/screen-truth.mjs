@@ -9,9 +9,11 @@ import { helperPath } from "./desktop.mjs";
 
 // Per channel: blending and rounding on either path stay well within it.
 const CHANNEL_TOLERANCE = 16;
-// A missing button or card is far more than this share of its tile; a text caret is less.
+// No tile may differ in more than this share of its pixels: a missing button or card fills its
+// tiles (the stale toolbar: 88 % and more), where glyph edges, which the snapshot smooths a little
+// differently from the composited frame, take about a seventh of a tile per line of small text.
 const TILE = 32;
-const TILE_SHARE = 0.25;
+const TILE_SHARE = 0.5;
 
 const scratch = mkdtempSync(join(tmpdir(), "inkveil-screen-truth-"));
 process.on("exit", () => rmSync(scratch, { recursive: true, force: true }));
