@@ -55,8 +55,18 @@ stage_browser() {
 
 stage_app() {
   build_app >/dev/null || return 1
+  local screen_truth=tests/e2e/screen-truth.test.mjs rest=() file status=0
+  for file in tests/e2e/*.test.mjs; do
+    [ "$file" = "$screen_truth" ] || rest+=("$file")
+  done
   INKVEIL_BIN="$root/build/inkveil" INKVEIL_XVFB=1 INKVEIL_QUIET_DISPLAY=1 \
-    scripts/with-display.sh node --test --test-reporter=spec --test-concurrency=1 tests/e2e/
+    scripts/with-display.sh node --test --test-reporter=spec --test-concurrency=1 "${rest[@]}" ||
+    status=1
+  # What is on screen against what the pages rendered, at the size presenters use.
+  INKVEIL_BIN="$root/build/inkveil" INKVEIL_XVFB=1 INKVEIL_XVFB_SIZE=1920x1080x24 \
+    INKVEIL_QUIET_DISPLAY=1 scripts/with-display.sh node --test --test-reporter=spec \
+    --test-concurrency=1 "$screen_truth" || status=1
+  return "$status"
 }
 
 stage_install() {
