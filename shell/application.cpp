@@ -120,7 +120,14 @@ void Application::handle(const bridge::Call& call, const bridge::Reply& reply) {
   if (pending_overlay_event_) emit_pending_overlay_event();
 }
 
-platform::Status Application::perform(const RemoteAction& action, bool just_started) {
+void Application::perform(const RemoteAction& action, bool just_started,
+                          std::function<void(platform::Status)> done) {
+  if (action.name != "export-page") return done(perform_now(action, just_started));
+  if (!action.file) return done(platform::fail("export-page needs a FILE"));
+  state_->exports.request(desktop_, state_->events, *action.file, std::move(done));
+}
+
+platform::Status Application::perform_now(const RemoteAction& action, bool just_started) {
   const auto& name = action.name;
   if (name == "timer") {
     const auto minutes = action.minutes.value_or(0);
@@ -150,10 +157,6 @@ platform::Status Application::perform(const RemoteAction& action, bool just_star
       {"timer-reset", kTimerResetId},
       {"quit", kQuitId},
   };
-  if (name == "export-page") {
-    if (!action.file) return platform::fail("export-page needs a FILE");
-    return state_->exports.request(desktop_, state_->events, *action.file);
-  }
   if (name == "timer-pause") {
     auto& tray = state_->tray;
     return pause_timer(tray.timer, tray.timer_menu, tray.tray);

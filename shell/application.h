@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +48,17 @@ class Application {
 
   // An action from the command line or the session bus, by its name in kRemoteActions. When
   // this instance was just started for it, "toggle" brings the overlay up (it was not there
-  // before), and an event for the overlay page waits until the page listens for it.
-  platform::Status perform(const RemoteAction& action, bool just_started);
+  // before), and an event for the overlay page waits until the page listens for it. done gets
+  // the outcome once: at once, or for an export when its file is written or refused.
+  void perform(const RemoteAction& action, bool just_started,
+               std::function<void(platform::Status)> done);
 
   AppState& state();
 
  private:
   TrayContext tray_context();
+  // The actions that finish at once.
+  platform::Status perform_now(const RemoteAction& action, bool just_started);
   void finish_quit();
   void emit_pending_overlay_event();
   // The tray's key hints and every page follow a changed shortcut.

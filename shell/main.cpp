@@ -2,7 +2,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,7 +19,6 @@
 #include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
-#include "shell/file_stamp.h"
 #include "shell/instance_id.h"
 #include "shell/wayland_hint.h"
 
@@ -28,7 +26,6 @@ namespace {
 
 constexpr int kContextFailureStatus = 101;
 constexpr int kUsageStatus = 2;
-constexpr std::chrono::milliseconds kExportWait{30'000};
 
 std::string_view environment(const char* name) {
   const char* value = g_getenv(name);
@@ -74,10 +71,10 @@ class Session {
     return {};
   }
 
-  inkveil::platform::Status act(const inkveil::gtk::ActionCall& call, bool just_started) {
-    if (!application_) return inkveil::platform::fail("not started");
-    return application_->perform({.name = call.name, .minutes = call.value, .file = call.text},
-                                 just_started);
+  void act(const inkveil::gtk::ActionCall& call, bool just_started, inkveil::gtk::ActionDone done) {
+    if (!application_) return done(inkveil::platform::fail("not started"));
+    application_->perform({.name = call.name, .minutes = call.value, .file = call.text},
+                          just_started, std::move(done));
   }
 
   void reactivate() {
@@ -147,8 +144,11 @@ int main(int argc, char** argv) {
       .start =
           [&session](inkveil::gtk::QuitFunction quit) { return session.start(std::move(quit)); },
       .reactivate = [&session] { session.reactivate(); },
-      .act = [&session](const inkveil::gtk::ActionCall& call,
-                        bool just_started) { return session.act(call, just_started); },
+      .act =
+          [&session](const inkveil::gtk::ActionCall& call, bool just_started,
+                     inkveil::gtk::ActionDone done) {
+            session.act(call, just_started, std::move(done));
+          },
       .interrupt = [&session] { session.interrupt(); },
       .stop = [&session] { session.stop(); },
   };
@@ -158,14 +158,12 @@ int main(int argc, char** argv) {
       .actions = {},
       .action = std::nullopt,
       .quit_action = "quit",
-      .handed_over = nullptr,
   };
   for (const auto& spec : inkveil::kRemoteActions) {
     options.actions.push_back({.name = std::string(spec.name),
                                .takes_int = spec.takes_minutes,
                                .takes_string = spec.takes_file});
   }
-  std::optional<inkveil::FileStamp> export_before;
   if (const auto& action = command_line->action) {
     std::optional<std::string> file;
     if (action->file) {
@@ -177,19 +175,9 @@ int main(int argc, char** argv) {
         return kUsageStatus;
       }
       file = full.lexically_normal().string();
-      export_before = inkveil::file_stamp(*file);
     }
     options.action = inkveil::gtk::ActionCall{
         .name = action->name, .value = action->minutes, .text = std::move(file)};
   }
-  // An export is done once its file is there; the running instance reports why it is not.
-  options.handed_over = [&export_before](const inkveil::gtk::ActionCall& call) {
-    if (!call.text) return 0;
-    if (inkveil::wait_for_new_file(*call.text, export_before, kExportWait)) return 0;
-    std::cerr << "inkveil: " << *call.text << " was not written within "
-              << std::chrono::duration_cast<std::chrono::seconds>(kExportWait).count()
-              << " s; the running instance says why on its output\n";
-    return 1;
-  };
   return inkveil::gtk::run_single_instance(options, lifecycle, argv[0]);
 }

@@ -37,25 +37,37 @@ platform::Result<std::string> file_bytes(const std::string& format, const std::s
 
 }  // namespace
 
-platform::Status PageExports::request(platform::Desktop& desktop, bridge::EventHub& events,
-                                      const std::filesystem::path& file) {
-  const auto format = export_format_of(file.string());
-  if (!format) return std::unexpected(format.error());
-  if (!events.has_listener(kMainLabel, kExportEvent)) {
-    return platform::fail("the overlay's page is not ready to export yet");
-  }
-  const auto id = next_id_++;
-  pending_.emplace(id, file);
-  events.emit(desktop, kExportEvent, json{{"id", id}, {"format", *format}});
-  return {};
+std::string export_failure(const std::filesystem::path& file, const std::string& why) {
+  return "cannot export the page to " + file.string() + ": " + why;
 }
 
-std::optional<std::filesystem::path> PageExports::take(std::int64_t id) {
+void PageExports::request(platform::Desktop& desktop, bridge::EventHub& events,
+                          const std::filesystem::path& file, Done done) {
+  const auto format = export_format_of(file.string());
+  if (!format) return done(platform::fail(export_failure(file, format.error())));
+  if (!events.has_listener(kMainLabel, kExportEvent)) {
+    return done(
+        platform::fail(export_failure(file, "the overlay's page is not ready to export yet")));
+  }
+  const auto id = next_id_++;
+  auto deadline = desktop.repeat_every(kExportAnswerTimeout, [this, id] {
+    auto waiting = take(id);  // ends this timer too
+    if (!waiting) return;
+    waiting->done(platform::fail(export_failure(
+        waiting->file, "the overlay's page did not answer within " +
+                           std::to_string(kExportAnswerTimeout.count() / 1000) + " s")));
+  });
+  pending_.emplace(id,
+                   Waiting{.file = file, .done = std::move(done), .deadline = std::move(deadline)});
+  events.emit(desktop, kExportEvent, json{{"id", id}, {"format", *format}});
+}
+
+std::optional<PageExports::Waiting> PageExports::take(std::int64_t id) {
   const auto found = pending_.find(id);
   if (found == pending_.end()) return std::nullopt;
-  auto file = std::move(found->second);
+  auto waiting = std::move(found->second);
   pending_.erase(found);
-  return file;
+  return waiting;
 }
 
 void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& exports,
@@ -69,11 +81,13 @@ void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& expor
                         args.optional_string("data")),
             [&](std::int64_t id, const std::optional<std::string>& failure,
                 const std::optional<std::string>& data) -> platform::Result<json> {
-              const auto file = exports.take(id);
-              if (!file)
+              auto waiting = exports.take(id);
+              if (!waiting)
                 return platform::fail("no export is waiting with id " + std::to_string(id));
+              const auto* file = &waiting->file;
               const auto report = [&](const std::string& why) {
-                errors("inkveil: cannot export the page to " + file->string() + ": " + why);
+                errors("inkveil: " + export_failure(*file, why));
+                waiting->done(platform::fail(export_failure(*file, why)));
                 return platform::fail(why);
               };
               if (failure) return report(*failure);
@@ -85,6 +99,7 @@ void add_page_export_commands(bridge::Dispatcher& dispatcher, PageExports& expor
               if (auto written = write_file_atomically(*file, *bytes); !written) {
                 return report(written.error());
               }
+              waiting->done({});
               return json(file->string());
             });
       },

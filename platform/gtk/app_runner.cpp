@@ -3,20 +3,54 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/gtk/action_arguments.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/signal_connection.h"
 
 namespace inkveil::gtk {
 namespace {
 
+// Answers one command line. GLib sends the exit status to the launch that handed it over when
+// the last reference goes, so an action that finishes later (an export) holds this until then.
+class CommandLineReply {
+ public:
+  explicit CommandLineReply(GApplicationCommandLine* command_line)
+      : command_line_(retain(command_line)) {}
+  ~CommandLineReply() {
+    if (!answered_) finish(platform::fail("the running instance ended before the action finished"));
+  }
+  CommandLineReply(const CommandLineReply&) = delete;
+  CommandLineReply& operator=(const CommandLineReply&) = delete;
+
+  void finish(const platform::Status& outcome) {
+    answered_ = true;
+    status_ = outcome ? 0 : 1;
+    if (!outcome) {
+      g_application_command_line_printerr(command_line_.get(), "inkveil: %s\n",
+                                          outcome.error().c_str());
+    }
+    g_application_command_line_set_exit_status(command_line_.get(), status_);
+  }
+  [[nodiscard]] int status() const { return status_; }
+
+ private:
+  GObjectPtr<GApplicationCommandLine> command_line_;
+  bool answered_ = false;
+  int status_ = 0;
+};
+
 struct Runner {
   AppLifecycle& lifecycle;
   const RunOptions& options;
   GtkApplication* application = nullptr;
-  std::optional<ActionCall> pending;  // the primary's own command-line action
   bool started = false;
   bool failed = false;
   bool interrupted = false;
@@ -41,27 +75,24 @@ struct Runner {
     return !failed;
   }
 
-  void act(const ActionCall& call) {
+  void act(const ActionCall& call, ActionDone done) {
     const bool just_started = !started;
-    if (!ensure_started() || !lifecycle.act) return;
-    if (auto done = lifecycle.act(call, just_started); !done) {
-      std::cerr << "inkveil: " << call.name << ": " << done.error() << '\n';
+    if (!ensure_started()) return done(platform::fail("the running instance failed to start"));
+    if (!lifecycle.act) return done({});
+    lifecycle.act(call, just_started, std::move(done));
+  }
+
+  void reactivate() {
+    if (!started) {
+      ensure_started();
+    } else if (lifecycle.reactivate) {
+      lifecycle.reactivate();
     }
   }
 };
 
-void activated(Runner& runner) {
-  if (auto pending = std::exchange(runner.pending, std::nullopt)) {
-    runner.act(*pending);
-    return;
-  }
-  if (runner.started) {
-    if (runner.lifecycle.reactivate) runner.lifecycle.reactivate();
-    return;
-  }
-  runner.ensure_started();
-}
-
+// An action of `gapplication action`: GLib answers it before it runs, so a failure can only be
+// told here.
 void act(Runner& runner, const std::string& name, GVariant* parameter) {
   ActionCall call{.name = name, .value = std::nullopt, .text = std::nullopt};
   if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_INT32)) {
@@ -69,7 +100,41 @@ void act(Runner& runner, const std::string& name, GVariant* parameter) {
   } else if (parameter != nullptr && g_variant_is_of_type(parameter, G_VARIANT_TYPE_STRING)) {
     call.text = g_variant_get_string(parameter, nullptr);
   }
-  runner.act(call);
+  runner.act(call, [](const platform::Status& done) {
+    if (!done) std::cerr << "inkveil: " << done.error() << '\n';
+  });
+}
+
+struct GStrvFree {
+  void operator()(gchar** strings) const { g_strfreev(strings); }
+};
+
+// The primary's own command line, or one a later launch handed over.
+int handle_command_line(Runner& runner, GApplicationCommandLine* command_line) {
+  int count = 0;
+  const std::unique_ptr<gchar*, GStrvFree> argv(
+      g_application_command_line_get_arguments(command_line, &count));
+  const std::vector<std::string> arguments(argv.get() + std::min(count, 1), argv.get() + count);
+  const auto call = read_action_arguments(arguments, runner.options.actions);
+  if (!call) {
+    g_application_command_line_printerr(command_line, "inkveil: %s\n", call.error().c_str());
+    return 2;
+  }
+  if (!*call) {
+    runner.reactivate();
+    return 0;
+  }
+  if (!g_application_command_line_get_is_remote(command_line)) {
+    // The action this instance was started for: a failure is told, the instance runs on.
+    runner.act(**call, [](const platform::Status& done) {
+      if (!done) std::cerr << "inkveil: " << done.error() << '\n';
+    });
+    return 0;
+  }
+  auto reply = std::make_shared<CommandLineReply>(command_line);
+  runner.act(**call, [reply](const platform::Status& done) { reply->finish(done); });
+  // GLib sets the exit status to this return value: the outcome so far, 0 while it is pending.
+  return reply->status();
 }
 
 gboolean on_quit_signal(gpointer data) {
@@ -95,32 +160,18 @@ class SourceGuard {
   guint id_;
 };
 
-GVariant* action_parameter(const ActionCall& call) {
-  if (call.value) return g_variant_new_int32(*call.value);
-  if (call.text) return g_variant_new_string(call.text->c_str());
-  return nullptr;
-}
-
-// Hands the command line to the primary instance over the session bus.
-int hand_over(GApplication* application, const RunOptions& options) {
-  if (options.action) {
-    const auto& call = *options.action;
-    if (!g_action_group_has_action(G_ACTION_GROUP(application), call.name.c_str())) {
-      std::cerr << "inkveil: the running instance does not know --" << call.name << '\n';
-      return 1;
-    }
-    g_action_group_activate_action(G_ACTION_GROUP(application), call.name.c_str(),
-                                   action_parameter(call));
-  } else {
+// A later launch: -1 hands its command line to the running instance, which answers with the
+// exit status.
+gint hand_over(GApplication* application, const RunOptions& options) {
+  if (!options.action) {
     std::cerr << "inkveil: already running for this data folder; brought its overlay forward\n";
-    g_application_activate(application);
+    return -1;
   }
-  // The calls above are only queued: send them before this process ends.
-  if (auto* bus = g_application_get_dbus_connection(application)) {
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  if (!g_action_group_has_action(G_ACTION_GROUP(application), options.action->name.c_str())) {
+    std::cerr << "inkveil: the running instance does not know --" << options.action->name << '\n';
+    return 1;
   }
-  if (options.action && options.handed_over) return options.handed_over(*options.action);
-  return 0;
+  return -1;
 }
 
 // Before anything starts: registers on the session bus, and a later launch hands its command line
@@ -142,22 +193,23 @@ gint local_options(GApplication* application, Runner& runner) {
     std::cerr << "inkveil: not running; nothing to export\n";
     return 1;
   }
-  runner.pending = runner.options.action;
-  return -1;  // go on: activate starts the app
+  return -1;  // go on: the command line starts the app
 }
 
 }  // namespace
 
 int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char* program) {
   auto application =
-      adopt(gtk_application_new(options.instance_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+      adopt(gtk_application_new(options.instance_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
   auto* app = G_APPLICATION(application.get());
-  Runner runner{.lifecycle = lifecycle,
-                .options = options,
-                .application = application.get(),
-                .pending = std::nullopt};
+  Runner runner{.lifecycle = lifecycle, .options = options, .application = application.get()};
   std::vector<SignalConnection> signals;
-  signals.push_back(connect(app, "activate", [&runner](GApplication*) { activated(runner); }));
+  // `gapplication launch` and the like.
+  signals.push_back(connect(app, "activate", [&runner](GApplication*) { runner.reactivate(); }));
+  signals.push_back(
+      connect(app, "command-line", [&runner](GApplication*, GApplicationCommandLine* line) {
+        return handle_command_line(runner, line);
+      }));
   signals.push_back(connect(
       app, "handle-local-options",
       [&runner](GApplication* self, GVariantDict*) { return local_options(self, runner); }));
@@ -176,8 +228,14 @@ int run_single_instance(const RunOptions& options, AppLifecycle& lifecycle, char
 
   const SourceGuard interrupt(g_unix_signal_add(SIGINT, &on_quit_signal, &runner));
   const SourceGuard terminate(g_unix_signal_add(SIGTERM, &on_quit_signal, &runner));
-  char* argv[] = {program, nullptr};
-  const int status = g_application_run(app, 1, argv);
+  // GLib leaves options it does not know to the command-line handler, in the running instance.
+  std::vector<std::string> arguments{program};
+  if (options.action)
+    std::ranges::move(action_arguments(*options.action), std::back_inserter(arguments));
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = g_application_run(app, static_cast<int>(arguments.size()), argv.data());
   if (runner.started && lifecycle.stop) lifecycle.stop();
   if (runner.failed) return 1;
   return status != 0 ? status : runner.status;

@@ -1,5 +1,6 @@
 // Runs the process as a single-instance GTK application: the first launch builds everything, a
-// later launch hands over to the first (its action, or else a reactivation) and exits.
+// later launch hands its command line over to the first (its action, or else a reactivation)
+// and exits with the action's outcome, its reason printed there.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +29,15 @@ struct ActionCall {
   std::optional<std::string> text;
 };
 
+// An action's outcome; runs once. Dropped without running, the action counts as failed.
+using ActionDone = std::function<void(platform::Status)>;
+
 struct AppLifecycle {
   // First activation; an error ends the process. quit stays valid until stop.
   std::function<platform::Status(QuitFunction quit)> start;
   std::function<void()> reactivate;  // each later launch without an action
   // An action, after start; just_started when the instance was started for it.
-  std::function<platform::Status(const ActionCall& call, bool just_started)> act;
+  std::function<void(const ActionCall& call, bool just_started, ActionDone done)> act;
   // SIGINT or SIGTERM after start: the app quits its own way (saving first). A second signal
   // while that is under way, or one before start, quits at once with status 0.
   std::function<void()> interrupt;
@@ -45,9 +49,6 @@ struct RunOptions {
   std::vector<ActionSpec> actions;   // every action the instance exports
   std::optional<ActionCall> action;  // from this command line
   std::string quit_action;           // the action that needs no instance started for it
-  // Run in a later launch once its action has been sent to the running instance; its answer is
-  // the launch's exit status (e.g. after waiting for what the action makes).
-  std::function<int(const ActionCall& call)> handed_over;
 };
 
 // Returns the exit status.

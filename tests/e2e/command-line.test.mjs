@@ -143,6 +143,20 @@ describe("actions against a running instance", () => {
     await waitFor("label gone", async () => !(await tray.label()));
   });
 
+  test("--export-page of an empty page exits 1 with the page's reason", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "inkveil-empty-export-"));
+    try {
+      const file = join(dir, "empty.png");
+      const result = await send("--export-page", file);
+      assert.equal(result.code, 1, result.stderr);
+      assert.match(result.stderr, new RegExp(`^inkveil: cannot export the page to ${file}: .*nothing.*\\n$`, "i"));
+      assert.equal(existsSync(file), false);
+      assert.equal(app.process.exitCode, null);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
   test("a plain second start raises the first and says so", async () => {
     await app.invoke("main", "toggle_window_visibility");
     await waitFor("overlay hidden", async () => !(await mapped("main")));

@@ -81,9 +81,10 @@ describe("exporting the page", () => {
     });
   }
 
-  test("inkveil --export-page writes the running instance's page, and refuses other files", async () => {
+  test("inkveil --export-page writes the running instance's page, and says at once why it cannot", async () => {
     const launch = (args) =>
       new Promise((resolve) => {
+        const started = Date.now();
         const child = spawn(process.env.INKVEIL_BIN, args, {
           cwd: dir,
           env: { ...process.env, XDG_DATA_HOME: app.dataHome },
@@ -91,15 +92,21 @@ describe("exporting the page", () => {
         });
         let stderr = "";
         child.stderr.on("data", (d) => (stderr += d));
-        child.on("exit", (code) => resolve({ code, stderr }));
+        child.on("exit", (code) => resolve({ code, stderr, ms: Date.now() - started }));
       });
     const done = await launch(["--export-page", "from-cli.png"]);
     assert.equal(done.code, 0, done.stderr);
+    assert.equal(done.stderr, "");
     const file = join(dir, "from-cli.png");
-    assert.ok((await redPixels(file)) > 100, "the stroke's red pixels are in the image");
+    assert.ok((await redPixels(file)) > 100, "the file is there once the command ends, with the stroke");
     const refused = await launch(["--export-page", "from-cli.jpg"]);
     assert.equal(refused.code, 2);
     assert.match(refused.stderr, /ending in \.png or \.svg/);
+    const missing = await launch(["--export-page", "/nonexistent/p.png"]);
+    assert.equal(missing.code, 1, missing.stderr);
+    assert.match(missing.stderr, /^inkveil: cannot export the page to \/nonexistent\/p\.png: .+\n$/);
+    assert.ok(missing.ms < 3000, `ended after ${missing.ms} ms`);
+    assert.equal(app.process.exitCode, null, "the running instance goes on");
   });
 
   test("only the overlay's page may export", async () => {

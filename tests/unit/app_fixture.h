@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,18 @@ class StartedApp : public ::testing::Test {
     app.handle({"main", name, std::move(args)}, [&](platform::Result<json> r) { answer = r; });
     EXPECT_TRUE(answer.has_value()) << name << " did not answer";
     return answer.value_or(platform::fail("no answer"));
+  }
+
+  // The outcome of a command-line action: the one it ends with when it ends at once.
+  std::shared_ptr<std::optional<platform::Status>> start_action(const RemoteAction& action,
+                                                                bool just_started = false) {
+    auto outcome = std::make_shared<std::optional<platform::Status>>();
+    app.perform(action, just_started,
+                [outcome](platform::Status done) { *outcome = std::move(done); });
+    return outcome;
+  }
+  platform::Status perform(const RemoteAction& action, bool just_started) {
+    return start_action(action, just_started)->value_or(platform::fail("still waiting"));
   }
 
   fake::FakeTray& tray() { return *desktop.tray(); }

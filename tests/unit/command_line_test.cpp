@@ -135,30 +135,30 @@ class RemoteActions : public StartedApp {};
 
 TEST_F(RemoteActions, EachActionChangesWhatItShould) {
   ASSERT_TRUE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"toggle", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"toggle", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(overlay.visible_);
 
-  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"toggle-ring", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().cursor_highlight.enabled());
-  ASSERT_TRUE(app.perform({"toggle-disc", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"toggle-disc", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().cursor_circle_highlight.enabled());
-  ASSERT_TRUE(app.perform({"toggle-ring", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"toggle-ring", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(app.state().cursor_highlight.enabled());
 
   ASSERT_FALSE(desktop.window("timer-toast")->page_loaded_);
-  ASSERT_TRUE(app.perform({"timer", 5, std::nullopt}, false));
+  ASSERT_TRUE(perform({"timer", 5, std::nullopt}, false));
   EXPECT_EQ(tray().title_, "05:00");
   EXPECT_TRUE(desktop.window("timer-toast")->page_loaded_) << "the toast listens before the end";
-  ASSERT_TRUE(app.perform({"timer-pause", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"timer-pause", std::nullopt, std::nullopt}, false));
   EXPECT_TRUE(app.state().tray.timer.paused);
-  ASSERT_TRUE(app.perform({"timer-reset", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"timer-reset", std::nullopt, std::nullopt}, false));
   EXPECT_FALSE(app.state().tray.timer.running);
 
   take_events();
-  ASSERT_TRUE(app.perform({"shortcuts", std::nullopt, std::nullopt}, false));
-  ASSERT_TRUE(app.perform({"settings", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"shortcuts", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"settings", std::nullopt, std::nullopt}, false));
   EXPECT_EQ(take_events(),
             (std::vector<std::string>{emitted("show-shortcuts"), emitted("show-settings")}));
 }
@@ -167,29 +167,29 @@ TEST_F(RemoteActions, BadValuesFromTheBusAreRefusedAndChangeNothing) {
   for (const std::optional<std::int32_t> minutes :
        {std::optional<std::int32_t>{}, std::optional<std::int32_t>{0},
         std::optional<std::int32_t>{-1}, std::optional<std::int32_t>{1000}}) {
-    const auto done = app.perform({"timer", minutes, std::nullopt}, false);
+    const auto done = perform({"timer", minutes, std::nullopt}, false);
     ASSERT_FALSE(done);
     EXPECT_NE(done.error().find("from 1 to 999"), std::string::npos);
   }
   EXPECT_FALSE(app.state().tray.timer.running);
   EXPECT_FALSE(tray().title_);
-  EXPECT_EQ(app.perform({"nope", std::nullopt, std::nullopt}, false),
+  EXPECT_EQ(perform({"nope", std::nullopt, std::nullopt}, false),
             platform::fail("unknown action nope"));
-  EXPECT_EQ(app.perform({"timer-pause", std::nullopt, std::nullopt}, false),
+  EXPECT_EQ(perform({"timer-pause", std::nullopt, std::nullopt}, false),
             platform::fail("No timer running"));
 }
 
 TEST_F(RemoteActions, AFreshStartForToggleShowsTheOverlayEvenWhenStartedMinimized) {
   ASSERT_TRUE(overlay.hide());
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, true));
+  ASSERT_TRUE(perform({"toggle", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
-  ASSERT_TRUE(app.perform({"toggle", std::nullopt, std::nullopt}, true));
+  ASSERT_TRUE(perform({"toggle", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
 }
 
 TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
   app.state().events.forget_window("main");
-  ASSERT_TRUE(app.perform({"settings", std::nullopt, std::nullopt}, true));
+  ASSERT_TRUE(perform({"settings", std::nullopt, std::nullopt}, true));
   EXPECT_TRUE(overlay.visible_);
   EXPECT_EQ(take_events(), std::vector<std::string>{});
 
@@ -199,7 +199,7 @@ TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
 }
 
 TEST_F(RemoteActions, QuitSavesThePageFirst) {
-  ASSERT_TRUE(app.perform({"quit", std::nullopt, std::nullopt}, false));
+  ASSERT_TRUE(perform({"quit", std::nullopt, std::nullopt}, false));
   EXPECT_EQ(desktop.quit_status_, std::nullopt) << "waits for the page to save";
 }
 
@@ -244,38 +244,63 @@ class PageExport : public testing::StartedApp {
   std::string png = "iVBORw0KGgoAAAAN";  // a PNG signature and a little more
 };
 
-TEST_F(PageExport, WritesTheOverlayPagesImageToTheFileNamedOnTheCommandLine) {
-  EXPECT_EQ(app.perform({"export-page", std::nullopt, file.string()}, false),
-            platform::fail("the overlay's page is not ready to export yet"));
+TEST_F(PageExport, WritesTheOverlayPagesImageAndTellsTheCallerOnceWritten) {
+  EXPECT_EQ(perform({"export-page", std::nullopt, file.string()}, false),
+            platform::fail("cannot export the page to " + file.string() +
+                           ": the overlay's page is not ready to export yet"));
   app.state().events.subscribe("main", "export-page");
   take_events();
-  ASSERT_TRUE(app.perform({"export-page", std::nullopt, file.string()}, false));
+  const auto outcome = start_action({"export-page", std::nullopt, file.string()});
   EXPECT_EQ(take_events(),
             (std::vector<std::string>{emitted("export-page", json{{"id", 1}, {"format", "png"}})}))
       << "the page hears an id and a format, never the file";
+  EXPECT_FALSE(outcome->has_value()) << "waits for the page";
   EXPECT_FALSE(call("finish_export", {{"id", 2}, {"data", png}})) << "no such request";
   EXPECT_EQ(call("finish_export", {{"id", 1}, {"data", png}}).value(), json(file.string()));
+  EXPECT_EQ(*outcome, platform::Status{});
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).substr(1, 3), "PNG");
   EXPECT_FALSE(call("finish_export", {{"id", 1}, {"data", png}})) << "answered once";
 }
 
-TEST_F(PageExport, ReportsThePagesFailureAndBadImagesWithoutWriting) {
+TEST_F(PageExport, TellsTheCallerWhyNothingWasWritten) {
   app.state().events.subscribe("main", "export-page");
   std::int64_t id = 0;
-  for (const json& answer : {json{{"error", "The page has nothing drawn on it."}},
-                             json{{"data", "PHN2Zz4="}}, json{{"data", "not base64"}}}) {
+  const auto unwritable = home.path() / "missing" / "out.png";
+  const std::pair<std::filesystem::path, json> cases[] = {
+      {file, json{{"error", "The page has nothing drawn on it."}}},
+      {file, json{{"data", "PHN2Zz4="}}},
+      {file, json{{"data", "not base64"}}},
+      {unwritable, json{{"data", png}}},
+  };
+  for (const auto& [target, answer] : cases) {
     errors.clear();
-    ASSERT_TRUE(app.perform({"export-page", std::nullopt, file.string()}, false));
+    const auto outcome = start_action({"export-page", std::nullopt, target.string()});
     json args = answer;
     args["id"] = ++id;
     EXPECT_FALSE(call("finish_export", args)) << answer.dump();
+    const auto why = "cannot export the page to " + target.string();
+    ASSERT_TRUE(outcome->has_value()) << answer.dump();
+    ASSERT_FALSE(**outcome);
+    EXPECT_TRUE((*outcome)->error().starts_with(why)) << (*outcome)->error();
     ASSERT_EQ(errors.size(), 1U) << answer.dump();
-    EXPECT_TRUE(errors[0].starts_with("inkveil: cannot export the page to " + file.string()))
-        << errors[0];
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(errors[0], "inkveil: " + (*outcome)->error()) << "the instance's own output too";
+    EXPECT_FALSE(std::filesystem::exists(target));
   }
-  EXPECT_FALSE(app.perform({"export-page", std::nullopt, std::nullopt}, false));
+  EXPECT_FALSE(perform({"export-page", std::nullopt, std::nullopt}, false));
+}
+
+TEST_F(PageExport, APageThatNeverAnswersFailsTheExportAfterTheDeadline) {
+  app.state().events.subscribe("main", "export-page");
+  const auto outcome = start_action({"export-page", std::nullopt, file.string()});
+  desktop.advance(kExportAnswerTimeout - std::chrono::milliseconds(1));
+  EXPECT_FALSE(outcome->has_value());
+  desktop.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_EQ(*outcome, platform::fail("cannot export the page to " + file.string() +
+                                     ": the overlay's page did not answer within 30 s"));
+  EXPECT_FALSE(call("finish_export", {{"id", 1}, {"data", png}})) << "a late answer is refused";
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(Monitors, EveryWayOfShowingTakesThePointersMonitor) {
       [&] { ASSERT_TRUE(call("toggle_window_visibility")); },
       [&] { select(std::string(kToggleId)); },
       [&] { select(std::string(kSettingsId)); },
-      [&] { ASSERT_TRUE(app.perform({.name = "toggle", .minutes = std::nullopt}, false)); },
+      [&] { ASSERT_TRUE(perform({.name = "toggle", .minutes = std::nullopt}, false)); },
       [&] { control().show_and_focus(); },  // a second start
   };
   for (const auto& show : ways) {
