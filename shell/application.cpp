@@ -179,7 +179,11 @@ std::size_t Application::message_size_limit(std::string_view command) const {
   return state_->commands.size_limit(command);
 }
 
-void Application::page_reset(std::string_view label) { state_->events.forget_window(label); }
+void Application::page_reset(std::string_view label) {
+  state_->events.forget_window(label);
+  // A page that went away while recording a shortcut must not leave the shortcuts dead.
+  if (label == kMainLabel) state_->shortcuts.set_suspended(false);
+}
 
 void Application::request_quit() {
   if (quit_stage_ != QuitStage::none) return;

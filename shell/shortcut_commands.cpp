@@ -28,6 +28,15 @@ void add_shortcut_commands(bridge::Dispatcher& dispatcher, ShortcutRegistry& sho
   });
 
   dispatcher.add_sync(
+      "suspend_global_shortcuts", Access::main_only, [&shortcuts](const Call& call) {
+        const Args args(call.name, call.args);
+        return then(args.boolean("suspended"), [&](bool suspended) -> platform::Result<json> {
+          shortcuts.set_suspended(suspended);
+          return nullptr;
+        });
+      });
+
+  dispatcher.add_sync(
       "reset_shortcuts", Access::main_only,
       [&shortcuts, describe](const Call& call) -> platform::Result<json> {
         if (!call.args.is_object() || !call.args.contains("id")) {

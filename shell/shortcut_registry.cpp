@@ -28,6 +28,8 @@ void ShortcutRegistry::register_all(std::vector<GlobalShortcut> shortcuts,
 platform::Status ShortcutRegistry::hold(std::string_view id, const std::string& accelerator) {
   auto& action = actions_.find(id)->second;
   auto registered = desktop_.register_shortcut(accelerator, action.handler);
+  // Suspended, the grab only asks whether the desktop gives the combination.
+  if (registered && suspended_) (void)desktop_.unregister_shortcut(accelerator);
   action.held = registered.has_value();
   action.problem = registered ? std::string() : registered.error();
   return registered;
@@ -35,7 +37,7 @@ platform::Status ShortcutRegistry::hold(std::string_view id, const std::string& 
 
 void ShortcutRegistry::release(std::string_view id) {
   auto& action = actions_.find(id)->second;
-  if (action.held) (void)desktop_.unregister_shortcut(bindings_.find(id)->second);
+  if (action.held && !suspended_) (void)desktop_.unregister_shortcut(bindings_.find(id)->second);
   action.held = false;
   action.problem.clear();
 }
@@ -106,6 +108,28 @@ platform::Status ShortcutRegistry::reset_all() {
   }
   changed();
   return {};
+}
+
+void ShortcutRegistry::set_suspended(bool suspended) {
+  if (suspended == suspended_) return;
+  if (suspended) {
+    for (const auto& action : kShortcutActions) {
+      const auto entry = actions_.find(action.id);
+      if (entry != actions_.end() && entry->second.held) {
+        (void)desktop_.unregister_shortcut(bindings_.find(action.id)->second);
+      }
+    }
+    suspended_ = true;
+    return;
+  }
+  suspended_ = false;
+  bool lost = false;
+  for (const auto& action : kShortcutActions) {
+    const auto entry = actions_.find(action.id);
+    if (entry == actions_.end() || !entry->second.held) continue;
+    lost = !hold(action.id, bindings_.find(action.id)->second) || lost;
+  }
+  if (lost) changed();
 }
 
 bridge::json ShortcutRegistry::describe() const {

@@ -41,13 +41,19 @@ class ShortcutRegistry {
   // the desktop does not hold it ("" when it does or there is none).
   [[nodiscard]] bridge::json describe() const;
 
+  // While suspended the desktop holds none of the combinations, so every key reaches the focused
+  // page (the settings dialog records them) and no action fires. Resuming takes them again; one
+  // another application took meanwhile gets its problem, told like a change.
+  void set_suspended(bool suspended);
+  [[nodiscard]] bool suspended() const { return suspended_; }
+
   // Runs after every change that went through.
   void on_change(std::function<void()> listener) { on_change_ = std::move(listener); }
 
  private:
   struct Action {
     std::function<void(platform::KeyEvent)> handler;
-    bool held = false;
+    bool held = false;  // the desktop gives it; while suspended, taken again on resume
     std::string problem;
   };
 
@@ -61,6 +67,7 @@ class ShortcutRegistry {
   ShortcutBindings bindings_ = default_shortcut_bindings();
   std::map<std::string, Action, std::less<>> actions_;
   std::function<void()> on_change_;
+  bool suspended_ = false;
 };
 
 }  // namespace inkveil

@@ -141,3 +141,73 @@ describe("a combination another client holds", () => {
     assert.equal(await pressChanges(app, "ctrl+shift+d"), true);
   });
 });
+
+// While the recorder listens the app holds no combination, so one that another action has reaches
+// the page (and is refused there) instead of firing that action; they are held again however the
+// recording ends.
+describe("recording a combination another action holds", () => {
+  const DISC = "cursor-circle-highlight";
+  const discShown = async (app) => (await app.state(DISC)).mapped;
+  const shortcutsHeld = (app) =>
+    app.eval(
+      "main",
+      "return document.querySelector('[data-testid=shortcut-settings]')?.dataset.globalShortcuts ?? null",
+    );
+  const click = (app, testId) =>
+    app.eval("main", `document.querySelector('[data-testid=${testId}]').click(); return null`);
+
+  // Starts recording for an action and waits until the app has let go of every combination.
+  async function startRecording(app, id) {
+    await openShortcutSettings(app);
+    await click(app, `shortcut-recorder-${id}`);
+    await waitFor("the shortcuts suspended", async () => (await shortcutsHeld(app)) === "suspended");
+    const { xid } = await app.state("main");
+    await run("xdotool", ["windowfocus", "--sync", String(xid)]);
+  }
+
+  // Ctrl+Shift+X pressed away from the overlay switches the disc on, then off again.
+  async function discToggles(app) {
+    await focusNothing();
+    await run("xdotool", ["key", "ctrl+shift+x"]);
+    await waitFor("the disc on", () => discShown(app));
+    await pause(SAME_KEY_GAP);
+    await run("xdotool", ["key", "ctrl+shift+x"]);
+    await waitFor("the disc off", async () => !(await discShown(app)));
+  }
+
+  let app;
+  before(async () => {
+    app = await App.start({ settings: '{"start_minimized": false}' });
+  });
+  after(async () => {
+    await app?.dispose();
+  });
+
+  test("Ctrl+Shift+X for pass-through is refused there, the disc stays off, and works after", async () => {
+    await startRecording(app, "pass-through");
+    await run("xdotool", ["key", "ctrl+shift+x"]);
+    await waitFor("the refusal on the row", async () => (await rowOf(app, "pass-through")).error !== null);
+    assert.deepEqual(await rowOf(app, "pass-through"), {
+      keys: "CtrlShiftG",
+      error: "Ctrl+Shift+X is already used by Circle highlight",
+    });
+    assert.equal(await discShown(app), false, "the disc did not switch on");
+    await waitFor("the shortcuts held again", async () => (await shortcutsHeld(app)) === "held");
+    await click(app, "settings-close-button");
+    await discToggles(app);
+  });
+
+  test("closing the dialog mid-recording gives the shortcuts back", async () => {
+    await startRecording(app, "toggle-disc");
+    await click(app, "settings-close-button");
+    await waitFor("the dialog closed", async () => (await shortcutsHeld(app)) === null);
+    await discToggles(app);
+  });
+
+  test("a page reloaded mid-recording gives them back too", async () => {
+    await startRecording(app, "toggle-disc");
+    await app.eval("main", "setTimeout(() => location.reload(), 0); return null");
+    await waitFor("the reloaded page", async () => (await shortcutsHeld(app)) === null);
+    await discToggles(app);
+  });
+});

@@ -130,6 +130,63 @@ TEST_F(ShortcutRebinding, OnlyTheOverlayPageMayChangeThem) {
   EXPECT_EQ(std::ranges::count(desktop.shortcuts_, kD), 1);
 }
 
+// The recorder's suspension: every key reaches the page while it listens, nothing fires, and the
+// combinations come back however the recording ends.
+TEST_F(ShortcutRebinding, SuspendedNoneIsHeldAndResumingTakesEveryOneBack) {
+  const auto all_held = desktop.shortcuts_;
+  const auto suspend = [&](bool suspended) {
+    const auto answer = call("suspend_global_shortcuts", {{"suspended", suspended}});
+    ASSERT_TRUE(answer) << answer.error();
+  };
+  const auto refusal = [&](const char* id, const char* accelerator) {
+    const auto answer = call("set_shortcut", {{"id", id}, {"accelerator", accelerator}});
+    return answer ? std::string("(taken)") : answer.error();
+  };
+  suspend(true);
+  EXPECT_TRUE(desktop.shortcuts_.empty());
+  suspend(true);  // a second request changes nothing
+  EXPECT_TRUE(desktop.shortcuts_.empty());
+
+  // Changes while suspended are checked like any other and held only once resumed.
+  EXPECT_EQ(refusal("toggle-overlay", "<Control><Shift>x"),
+            "Ctrl+Shift+X is already used by Circle highlight");
+  desktop.shortcut_errors["F8"] = kHeld;
+  EXPECT_EQ(refusal("next-monitor", "F8"),
+            std::string("F8 cannot be used: ") + kHeld + "; Ctrl+Shift+M is kept");
+  ASSERT_TRUE(call("set_shortcut", {{"id", "toggle-overlay"}, {"accelerator", kAltO}}));
+  EXPECT_TRUE(desktop.shortcuts_.empty());
+  take_events();
+
+  suspend(false);
+  auto expected = all_held;
+  std::ranges::replace(expected, std::string(kD), std::string(kAltO));
+  EXPECT_EQ(desktop.shortcuts_, expected);
+  EXPECT_TRUE(take_events().empty()) << "nothing changed for the pages";
+  const bool visible = overlay.visible_;
+  desktop.press(kAltO);
+  EXPECT_NE(overlay.visible_, visible);
+
+  // One taken by another application meanwhile is told as a problem.
+  suspend(true);
+  desktop.shortcut_errors["<Control><Shift>g"] = kHeld;
+  suspend(false);
+  EXPECT_EQ(std::ranges::count(desktop.shortcuts_, "<Control><Shift>g"), 0);
+  const auto events = take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].find(kHeld), std::string::npos) << events[0];
+}
+
+TEST_F(ShortcutRebinding, TheOverlayPagesNextDocumentResumesThem) {
+  const auto all_held = desktop.shortcuts_;
+  ASSERT_TRUE(call("suspend_global_shortcuts", {{"suspended", true}}));
+  app.page_reset(kCursorCircleHighlightLabel);
+  EXPECT_TRUE(desktop.shortcuts_.empty()) << "another window's page does not";
+  app.page_reset(kMainLabel);
+  EXPECT_EQ(desktop.shortcuts_, all_held);
+  app.page_reset(kMainLabel);
+  EXPECT_EQ(desktop.shortcuts_, all_held) << "nothing held twice";
+}
+
 TEST(ShortcutStartUp, TheFilesCombinationsAreRegisteredAndNamedWhenRefused) {
   fake::TempDir home;
   std::ofstream(home.path() / "settings.json")

@@ -39,6 +39,7 @@ export interface CommandArgs {
   get_shortcuts: Record<string, never>;
   set_shortcut: { id: string; accelerator: string };
   reset_shortcuts: { id?: string | null };
+  suspend_global_shortcuts: { suspended: boolean };
   start_timer: { seconds: number };
   pause_timer: Record<string, never>;
   reset_timer: Record<string, never>;
@@ -111,6 +112,7 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   get_shortcuts: ["main"],
   set_shortcut: ["main"],
   reset_shortcuts: ["main"],
+  suspend_global_shortcuts: ["main"],
   start_timer: [
     "main",
     "cursor-highlight",

@@ -178,4 +178,38 @@ describe("the shortcuts section", () => {
     expect(rowText("toggle-overlay")).toBe("CtrlShiftD");
     expect(errorText("toggle-overlay")).toBeNull();
   });
+
+  it("holds no global shortcut while recording, and takes them back however it ends", async () => {
+    const suspensions = () =>
+      sent("suspend_global_shortcuts").map(
+        (a) => (a as { suspended: boolean }).suspended,
+      );
+    const section = () =>
+      byTestId("shortcut-settings")!.dataset.globalShortcuts;
+    const startRecording = async () => {
+      await act(async () =>
+        byTestId("shortcut-recorder-next-monitor")!.click(),
+      );
+      expect(section()).toBe("suspended");
+    };
+    const press = (init: KeyboardEventInit) =>
+      act(async () => {
+        window.dispatchEvent(new KeyboardEvent("keydown", init));
+      });
+    const shift = { ctrlKey: true, shiftKey: true };
+    const endings: [string, () => Promise<void>][] = [
+      ["Escape", () => press({ key: "Escape", code: "Escape" })],
+      ["a set", () => press({ key: "k", code: "KeyK", ...shift })],
+      ["a refusal", () => press({ key: "c", code: "KeyC", ...shift })],
+      ["the section closed", () => act(async () => root.render(<></>))],
+    ];
+    for (const [ending, end] of endings) {
+      const before = suspensions().length;
+      await startRecording();
+      await end();
+      expect(suspensions().slice(before), ending).toEqual([true, false]);
+    }
+    await act(async () => root.render(<ShortcutsSetting />));
+    expect(section()).toBe("held");
+  });
 });

@@ -4,12 +4,14 @@ import { useGlobalShortcuts } from "../shortcuts/use-global-shortcuts";
 import { ShortcutRecorderRow } from "./ShortcutRecorderRow";
 import type { RecorderStep } from "./shortcut-from-key";
 import { useShortcutEditing } from "./use-shortcut-editing";
+import { useSuspendedGlobalShortcuts } from "./use-suspended-global-shortcuts";
 import type { GlobalShortcutId } from "../shortcuts/global-shortcut-list";
 
 /** The "Shortcuts" section: every global shortcut with its recorder. */
 export function ShortcutsSetting() {
   const shortcuts = useGlobalShortcuts();
   const editing = useShortcutEditing();
+  const suspended = useSuspendedGlobalShortcuts(editing.recording !== null);
 
   const step = (id: GlobalShortcutId, step: RecorderStep) => {
     switch (step.kind) {
@@ -27,7 +29,11 @@ export function ShortcutsSetting() {
   };
 
   return (
-    <section className="settings-section" data-testid="shortcut-settings">
+    <section
+      className="settings-section"
+      data-testid="shortcut-settings"
+      data-global-shortcuts={suspended ? "suspended" : "held"}
+    >
       <h3 className="settings-section__heading">Shortcuts</h3>
       {shortcuts.map((shortcut) => (
         <ShortcutRecorderRow
