@@ -12,10 +12,15 @@ if (!existsSync(CHROMIUM_PATH)) {
 }
 
 const e2eDir = path.join(UI_ROOT, "e2e");
-const files = readdirSync(e2eDir)
-  .filter((name) => name.endsWith(".test.mjs"))
-  .sort()
-  .map((name) => path.join(e2eDir, name));
+// Files named on the command line run alone; none named runs them all.
+const named = process.argv.slice(2).map((name) => path.resolve(name));
+const files =
+  named.length > 0
+    ? named
+    : readdirSync(e2eDir)
+        .filter((name) => name.endsWith(".test.mjs"))
+        .sort()
+        .map((name) => path.join(e2eDir, name));
 
 const dist = await ensureDist();
 const code = await new Promise((resolve) => {

@@ -59,15 +59,16 @@ describe("keyboard shortcuts reference", () => {
       try {
         await showReference(page);
         const listed = await rows(page);
-        assert.equal(listed.length, 21);
+        assert.equal(listed.length, 27);
         assert.deepEqual(listed[0], ["Show/Hide window", firstRow]);
         assert.equal(
           listed[4][0],
           "Pass clicks through to the desktop (the drawing stays)",
         );
         assert.equal(listed[5][0], "Move the overlay to the next monitor");
-        assert.deepEqual(listed[9], ["Selection tool", ["S", "or", "1"]]);
-        assert.deepEqual(listed[20], ["Delete selected", ["Delete"]]);
+        assert.deepEqual(listed[9], ["Selection tool", ["V", "or", "1"]]);
+        assert.deepEqual(listed[18], ["Eraser tool", ["E", "or", "0"]]);
+        assert.deepEqual(listed[26], ["Delete selected", ["Delete"]]);
         assert.deepEqual(
           await page.locator(".shortcuts-category__title").allTextContents(),
           [

@@ -38,13 +38,13 @@ describe("shortcutCategories", () => {
     expect(firstRows("MacIntel")).toEqual([
       ["Global Shortcuts", "⌘⇧D"],
       ["In-App Shortcuts", "⌘T"],
-      ["Excalidraw Tools", "S or 1"],
+      ["Excalidraw Tools", "V or 1"],
       ["Excalidraw Actions", "⌘Z"],
     ]);
     expect(firstRows("Win32")).toEqual([
       ["Global Shortcuts", "Ctrl+Shift+D"],
       ["In-App Shortcuts", "Ctrl+T"],
-      ["Excalidraw Tools", "S or 1"],
+      ["Excalidraw Tools", "V or 1"],
       ["Excalidraw Actions", "Ctrl+Z"],
     ]);
   });

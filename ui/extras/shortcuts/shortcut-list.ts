@@ -1,4 +1,5 @@
 import { formatKeys } from "./format-keys";
+import { TOOL_KEYS, toolKeyText } from "./tool-keys";
 import {
   DEFAULT_GLOBAL_SHORTCUTS,
   shortcutDisplay,
@@ -62,11 +63,10 @@ export function shortcutCategories(
     {
       title: "Excalidraw Tools",
       rows: [
-        { keys: "S or 1", description: "Selection tool" },
-        { keys: "R or 2", description: "Rectangle tool" },
-        { keys: "P or 7", description: "Draw tool" },
-        { keys: "T or 8", description: "Text tool" },
-        { keys: "K or 0", description: "Eraser tool" },
+        ...TOOL_KEYS.map(({ tool, name }) => ({
+          keys: toolKeyText(tool) ?? "",
+          description: `${name} tool`,
+        })),
       ],
     },
     {

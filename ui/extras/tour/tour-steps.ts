@@ -1,5 +1,6 @@
 import type { DriveStep } from "driver.js";
 import { placeToolbarProxy } from "./toolbar-proxy";
+import { toolKeyText } from "../shortcuts/tool-keys";
 import { PROPERTIES_ANCHOR, isShown, toolSelector } from "./tour-anchors";
 import {
   DEFAULT_GLOBAL_SHORTCUTS,
@@ -22,12 +23,20 @@ function toDriveStep(row: TourStepRow, shortcutOf: ShortcutOf): DriveStep {
     case "over":
       // No element: the library centres the popover on the screen.
       return { popover: { ...popover, align: "center" } };
-    case "tool":
+    case "tool": {
+      const keys = toolKeyText(row.tool);
+      const text = keys ? `${description} Key: ${keys}.` : description;
       return {
         element: () => placeToolbarProxy(row.tool),
         disableActiveInteraction: true,
-        popover: { ...popover, side: "bottom", align: "center" },
+        popover: {
+          ...popover,
+          description: text,
+          side: "bottom",
+          align: "center",
+        },
       };
+    }
     case "panel":
       return {
         element: PROPERTIES_ANCHOR,
