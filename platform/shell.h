@@ -104,6 +104,8 @@ struct MenuItem {
   std::string accelerator;  // shown in the item, e.g. "Ctrl+Shift+C"; empty: none
   bool enabled = true;
   bool separator = false;
+  bool checkable = false;  // shows a check mark, set by checked and Menu::set_checked
+  bool checked = false;
   std::vector<MenuItem> submenu;
 };
 
@@ -113,6 +115,8 @@ class Menu {
   virtual ~Menu() = default;
   virtual Status set_text(std::string_view id, const std::string& text) = 0;
   virtual Status set_enabled(std::string_view id, bool enabled) = 0;
+  // The check mark of a checkable item; setting it chooses nothing.
+  virtual Status set_checked(std::string_view id, bool checked) = 0;
   // The key hint shown in the item, as MenuItem::accelerator; empty: none.
   virtual Status set_accelerator(std::string_view id, const std::string& hint) = 0;
 };

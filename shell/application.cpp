@@ -44,6 +44,12 @@ platform::Status create_auxiliary_window(platform::Desktop& desktop,
   return {};
 }
 
+// The tray items that show the overlay's state.
+void show_overlay_state(const OverlayWindow& overlay, platform::Menu* menu) {
+  if (menu == nullptr) return;
+  (void)menu->set_checked(kPassThroughId, overlay.passing_through());
+}
+
 }  // namespace
 
 Application::Application(platform::Desktop& desktop, ErrorSink errors)
@@ -64,8 +70,11 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   auto& overlay = state_->overlay;
   state_->tray_menu_actions.toggle_overlay = [&overlay] { (void)overlay.toggle(); };
   state_->tray_menu_actions.show_overlay = [&overlay] { overlay.show_and_focus(); };
-  state_->tray_menu_actions.more.emplace(kPassThroughId,
-                                         [&overlay] { (void)overlay.toggle_pass_through(); });
+  state_->tray_menu_actions.more.emplace(kPassThroughId, [this, &overlay] {
+    (void)overlay.toggle_pass_through();
+    // A menu toggles its own check mark; a refused change must show the real state again.
+    show_overlay_state(overlay, state_->tray.menu.get());
+  });
   state_->tray_menu_actions.more.emplace(kNextMonitorId,
                                          [&overlay] { (void)overlay.move_to_next_monitor(); });
   for (HighlightState* highlight :
@@ -105,6 +114,9 @@ platform::Status Application::start() {
       !built) {
     return built;
   }
+  state_->overlay.on_change(
+      [this] { show_overlay_state(state_->overlay, state_->tray.menu.get()); });
+  show_overlay_state(state_->overlay, state_->tray.menu.get());
   state_->tray.countdown_pass = start_countdown(tray_context());
   state_->shortcuts.register_all(
       global_shortcuts(desktop_, state_->overlay, state_->events,

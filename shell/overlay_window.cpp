@@ -84,6 +84,7 @@ void OverlayWindow::stop_passing_through(platform::Window& window) {
 
 void OverlayWindow::announce_pass_through() const {
   events_.emit(desktop_, kPassThroughEvent, {{"active", passing_through_}});
+  if (on_change_) on_change_();
 }
 
 void OverlayWindow::cover_pointer_monitor() {
@@ -105,7 +106,10 @@ platform::Status OverlayWindow::cover(platform::Window& window, const platform::
 }
 
 void OverlayWindow::follow_monitor_changes() {
-  monitor_watch_ = desktop_.watch_monitors([this] { monitors_changed(); });
+  monitor_watch_ = desktop_.watch_monitors([this] {
+    monitors_changed();
+    if (on_change_) on_change_();
+  });
 }
 
 void OverlayWindow::monitors_changed() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ class OverlayWindow {
   // From now on a change of the monitors re-fits the overlay to its monitor, or moves it to the
   // primary one when its own is gone.
   void follow_monitor_changes();
+  // Called after pass-through starts or ends and after every change of the monitors.
+  void on_change(std::function<void()> listener) { on_change_ = std::move(listener); }
 
   [[nodiscard]] bool passing_through() const { return passing_through_; }
   // The monitor the overlay was last fitted to.
@@ -53,6 +56,7 @@ class OverlayWindow {
   std::optional<platform::Monitor> monitor_;
   bool passing_through_ = false;
   std::unique_ptr<platform::MonitorWatch> monitor_watch_;
+  std::function<void()> on_change_;
 };
 
 // The integer part of opacity (clamped to 0..1) × 255; NaN counts as 0.

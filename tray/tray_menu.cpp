@@ -33,6 +33,11 @@ platform::MenuItem item(std::string_view id, std::string_view label,
   return entry;
 }
 
+platform::MenuItem checkable(platform::MenuItem entry) {
+  entry.checkable = true;
+  return entry;
+}
+
 platform::MenuItem separator() {
   platform::MenuItem entry;
   entry.separator = true;
@@ -76,7 +81,7 @@ std::vector<platform::MenuItem> tray_menu_description(const ShortcutBindings& sh
       item(kCursorCircleToggleId, "Show Circle Highlight", hint("toggle-disc")),
       separator(),
       item(kToggleId, "Show/Hide", hint("toggle-overlay")),
-      item(kPassThroughId, "Pass Clicks Through", hint("pass-through")),
+      checkable(item(kPassThroughId, "Pass Clicks Through", hint("pass-through"))),
       item(kNextMonitorId, "Move to Next Monitor", hint("next-monitor")),
       item(kShortcutsId, "Show Shortcuts", hint("show-shortcuts")),
       item(kInstructionId, "Show Instruction"),

@@ -85,7 +85,12 @@ GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
       continue;
     }
-    GtkWidget* item = gtk_menu_item_new_with_label(description.label.c_str());
+    GtkWidget* item = description.checkable
+                          ? gtk_check_menu_item_new_with_label(description.label.c_str())
+                          : gtk_menu_item_new_with_label(description.label.c_str());
+    if (description.checkable) {
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), description.checked ? TRUE : FALSE);
+    }
     gtk_widget_set_sensitive(item, description.enabled ? TRUE : FALSE);
     Entry* entry = entries_.emplace_back(std::make_unique<Entry>()).get();
     entry->id = description.id;
@@ -93,7 +98,7 @@ GtkWidget* GtkTrayMenu::build(const std::vector<platform::MenuItem>& items) {
     show_hint(*entry, description.accelerator);
     if (description.submenu.empty()) {
       entry->activated = connect(item, "activate", [this, id = description.id](GtkMenuItem*) {
-        if (on_select_) on_select_(id);
+        if (on_select_ && !setting_check_) on_select_(id);
       });
     } else {
       // Opening a submenu chooses nothing.
@@ -143,6 +148,18 @@ platform::Status GtkTrayMenu::set_enabled(std::string_view id, bool enabled) {
   Entry* entry = find(id);
   if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
   gtk_widget_set_sensitive(entry->item, enabled ? TRUE : FALSE);
+  return {};
+}
+
+platform::Status GtkTrayMenu::set_checked(std::string_view id, bool checked) {
+  Entry* entry = find(id);
+  if (entry == nullptr) return platform::fail("no menu item " + std::string(id));
+  if (!GTK_IS_CHECK_MENU_ITEM(entry->item)) {
+    return platform::fail("menu item " + std::string(id) + " has no check mark");
+  }
+  setting_check_ = true;
+  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry->item), checked ? TRUE : FALSE);
+  setting_check_ = false;
   return {};
 }
 

@@ -33,6 +33,7 @@ class GtkTrayMenu final : public platform::Menu {
 
   platform::Status set_text(std::string_view id, const std::string& text) override;
   platform::Status set_enabled(std::string_view id, bool enabled) override;
+  platform::Status set_checked(std::string_view id, bool checked) override;
   platform::Status set_accelerator(std::string_view id, const std::string& hint) override;
 
   [[nodiscard]] GtkMenu* gtk_menu() const { return GTK_MENU(menu_); }
@@ -54,6 +55,7 @@ class GtkTrayMenu final : public platform::Menu {
   std::vector<std::unique_ptr<Entry>> entries_;
   GtkWidget* menu_ = nullptr;       // one reference of ours
   GtkAccelGroup* hints_ = nullptr;  // the key hints; one reference of ours
+  bool setting_check_ = false;      // a check item activates when set; that is not a choice
 };
 
 }  // namespace inkveil::gtk

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class FakeMenu final : public platform::Menu {
     std::string text;
     bool enabled = true;
     std::string accelerator;
+    bool checked = false;
   };
 
   FakeMenu(const std::vector<platform::MenuItem>& items,
@@ -55,6 +57,16 @@ class FakeMenu final : public platform::Menu {
     return {};
   }
 
+  platform::Status set_checked(std::string_view id, bool checked) override {
+    const auto it = items_.find(id);
+    if (it == items_.end()) return platform::fail("no menu item " + std::string(id));
+    if (!checkable_.contains(it->first))
+      return platform::fail("menu item " + std::string(id) + " has no check mark");
+    it->second.checked = checked;
+    journal_->push_back("menu " + std::string(checked ? "check " : "uncheck ") + std::string(id));
+    return {};
+  }
+
   platform::Status set_accelerator(std::string_view id, const std::string& hint) override {
     const auto it = items_.find(id);
     if (it == items_.end()) return platform::fail("no menu item " + std::string(id));
@@ -74,11 +86,13 @@ class FakeMenu final : public platform::Menu {
   void add(const std::vector<platform::MenuItem>& items) {
     for (const auto& entry : items) {
       if (entry.separator) continue;
-      items_[entry.id] = Item{entry.label, entry.enabled, entry.accelerator};
+      items_[entry.id] = Item{entry.label, entry.enabled, entry.accelerator, entry.checked};
+      if (entry.checkable) checkable_.insert(entry.id);
       add(entry.submenu);
     }
   }
 
+  std::set<std::string, std::less<>> checkable_;
   std::function<void(const std::string&)> on_select_;
   std::shared_ptr<Journal> journal_;
   FakeMenu** slot_;

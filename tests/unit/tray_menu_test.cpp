@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/unit/app_fixture.h"
 
 namespace inkveil {
@@ -41,6 +43,8 @@ TEST(TrayMenu, DescribesEveryItemInOrderInItsIdleState) {
     EXPECT_EQ(menu[i].label, expected[i].label) << i;
     EXPECT_EQ(menu[i].accelerator, expected[i].accelerator) << i;
     EXPECT_EQ(menu[i].enabled, expected[i].enabled) << i;
+    EXPECT_EQ(menu[i].checkable, menu[i].id == "pass_through") << i;
+    EXPECT_FALSE(menu[i].checked) << i;
     if (i > 0) {
       EXPECT_TRUE(menu[i].submenu.empty()) << i;
     }
@@ -136,6 +140,38 @@ TEST_F(TrayMenuDispatch, OverlayItemsShowTheOverlayBeforeTheirEvent) {
     select(id);
   }
   EXPECT_EQ(toast->scripts_.size(), delivered) << "no overlay, no event";
+}
+
+TEST_F(TrayMenuDispatch, PassThroughCheckFollowsEveryWayOfChangingIt) {
+  // Each way of switching pass-through: the tray item, the global shortcut, the page's button,
+  // and showing the overlay for drawing (which ends it).
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"tray", [&] { select("pass_through"); }},
+      {"shortcut",
+       [&] {
+         desktop.advance(1s);  // past the previous press's debounce
+         desktop.press("<Control><Shift>g");
+       }},
+      {"page", [&] { ASSERT_TRUE(call("toggle_pass_through")); }},
+  };
+  EXPECT_FALSE(menu().item("pass_through").checked) << "start-up";
+  for (const auto& [way, toggle] : ways) {
+    toggle();
+    EXPECT_TRUE(app.state().overlay.passing_through()) << way;
+    EXPECT_TRUE(menu().item("pass_through").checked) << way << " on";
+    toggle();
+    EXPECT_FALSE(app.state().overlay.passing_through()) << way;
+    EXPECT_FALSE(menu().item("pass_through").checked) << way << " off";
+  }
+  select("pass_through");
+  select("settings");  // brings the overlay forward for drawing
+  EXPECT_FALSE(menu().item("pass_through").checked) << "shown for drawing";
+
+  // A refused change leaves the mark as it is, whatever the menu did to it.
+  desktop.close_window("main");
+  (void)menu().set_checked("pass_through", true);
+  select("pass_through");
+  EXPECT_FALSE(menu().item("pass_through").checked) << "no overlay";
 }
 
 TEST_F(TrayMenuDispatch, OtherModulesActOnTheirOwnItems) {
