@@ -44,10 +44,13 @@ platform::Status create_auxiliary_window(platform::Desktop& desktop,
   return {};
 }
 
-// The tray items that show the overlay's state.
-void show_overlay_state(const OverlayWindow& overlay, platform::Menu* menu) {
+// The tray items that show the overlay's state: the pass-through check, and moving on only while
+// there is another monitor to move to.
+void show_overlay_state(platform::Desktop& desktop, const OverlayWindow& overlay,
+                        platform::Menu* menu) {
   if (menu == nullptr) return;
   (void)menu->set_checked(kPassThroughId, overlay.passing_through());
+  (void)menu->set_enabled(kNextMonitorId, desktop.monitors().size() > 1);
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   state_->tray_menu_actions.more.emplace(kPassThroughId, [this, &overlay] {
     (void)overlay.toggle_pass_through();
     // A menu toggles its own check mark; a refused change must show the real state again.
-    show_overlay_state(overlay, state_->tray.menu.get());
+    show_overlay_state(desktop_, overlay, state_->tray.menu.get());
   });
   state_->tray_menu_actions.more.emplace(kNextMonitorId,
                                          [&overlay] { (void)overlay.move_to_next_monitor(); });
@@ -115,8 +118,8 @@ platform::Status Application::start() {
     return built;
   }
   state_->overlay.on_change(
-      [this] { show_overlay_state(state_->overlay, state_->tray.menu.get()); });
-  show_overlay_state(state_->overlay, state_->tray.menu.get());
+      [this] { show_overlay_state(desktop_, state_->overlay, state_->tray.menu.get()); });
+  show_overlay_state(desktop_, state_->overlay, state_->tray.menu.get());
   state_->tray.countdown_pass = start_countdown(tray_context());
   state_->shortcuts.register_all(
       global_shortcuts(desktop_, state_->overlay, state_->events,

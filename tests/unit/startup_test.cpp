@@ -125,10 +125,10 @@ TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
                 "create_window cursor-highlight", "create_window cursor-circle-highlight",
                 "create_window timer-toast", "create_menu", "create_tray",
                 // The overlay's state is shown once the menu exists.
-                "menu uncheck pass_through", "timer 1000ms", "register_shortcut <Control><Shift>d",
-                "register_shortcut <Control><Shift>c", "register_shortcut <Control><Shift>x",
-                "register_shortcut <Control><Shift>slash", "register_shortcut <Control><Shift>m",
-                "register_shortcut <Control><Shift>g"}));
+                "menu uncheck pass_through", "menu disable next_monitor", "timer 1000ms",
+                "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
+                "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
+                "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
   const auto* tray = desktop.tray();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});

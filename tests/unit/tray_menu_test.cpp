@@ -174,6 +174,22 @@ TEST_F(TrayMenuDispatch, PassThroughCheckFollowsEveryWayOfChangingIt) {
   EXPECT_FALSE(menu().item("pass_through").checked) << "no overlay";
 }
 
+TEST_F(TrayMenuDispatch, NextMonitorIsEnabledOnlyWhileThereIsAnotherMonitor) {
+  const auto screen = [](const char* name, platform::ScreenRect geometry) {
+    return platform::Monitor{.name = name, .geometry = geometry, .work_area = geometry};
+  };
+  const auto one = screen("eDP-1", {0, 0, 1920, 1080});
+  const auto two = screen("HDMI-1", {1920, 0, 1280, 800});
+  const std::pair<std::vector<platform::Monitor>, bool> steps[] = {
+      {{one}, false}, {{one, two}, true}, {{two}, false}, {{}, false}, {{two, one}, true},
+  };
+  EXPECT_FALSE(menu().item("next_monitor").enabled) << "started without a second monitor";
+  for (const auto& [monitors, enabled] : steps) {
+    desktop.change_monitors(monitors);
+    EXPECT_EQ(menu().item("next_monitor").enabled, enabled) << monitors.size() << " monitors";
+  }
+}
+
 TEST_F(TrayMenuDispatch, OtherModulesActOnTheirOwnItems) {
   int toggles = 0;
   app.state().tray_menu_actions.more["cursor_highlight_toggle"] = [&] { ++toggles; };
