@@ -23,7 +23,7 @@ void finish_countdown(const TrayContext& context) {
   states.timer = {};
   clear_tray_title(states.tray);
   start_tray_heartbeat(context.desktop, states.tray, states.heartbeat, states.heartbeat_pack);
-  states.timer_menu.start_submenu.set_enabled(true);
+  states.timer_menu.set_start_enabled(true);
   states.timer_menu.pause.set_enabled(false);
   states.timer_menu.pause.set_text(kPauseTimerText);
   states.timer_menu.reset.set_enabled(false);

@@ -5,13 +5,17 @@
 namespace inkveil {
 
 TimerMenuItems timer_menu_items(platform::Menu& menu) {
-  return {MenuItemHandle(&menu, kTimerPauseId), MenuItemHandle(&menu, kTimerResetId),
-          MenuItemHandle(&menu, kStartTimerId)};
+  TimerMenuItems items{MenuItemHandle(&menu, kTimerPauseId),
+                       MenuItemHandle(&menu, kTimerResetId),
+                       MenuItemHandle(&menu, kStartTimerId),
+                       {}};
+  for (const auto id : timer_menu_ids()) items.presets.emplace_back(&menu, id);
+  return items;
 }
 
 void update_timer_menu_state(const TimerState& timer, const TimerMenuItems& items,
                              TrayHandleState& tray) {
-  items.start_submenu.set_enabled(!timer.running);
+  items.set_start_enabled(!timer.running);
   items.pause.set_enabled(timer.running);
   items.reset.set_enabled(timer.running);
   if (timer.running) {

@@ -1,8 +1,9 @@
-// Handles of the three timer controls in the tray menu.
+// Handles of the timer controls in the tray menu.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell.h"
 
@@ -27,9 +28,16 @@ class MenuItemHandle {
 };
 
 struct TimerMenuItems {
-  MenuItemHandle pause;          // timer_pause
-  MenuItemHandle reset;          // timer_reset
-  MenuItemHandle start_submenu;  // start_timer
+  MenuItemHandle pause;                 // timer_pause
+  MenuItemHandle reset;                 // timer_reset
+  MenuItemHandle start_submenu;         // start_timer
+  std::vector<MenuItemHandle> presets;  // its minute items
+
+  // A tray host may show a submenu's items while their parent is disabled, so each goes too.
+  void set_start_enabled(bool enabled) const {
+    start_submenu.set_enabled(enabled);
+    for (const auto& preset : presets) preset.set_enabled(enabled);
+  }
 };
 
 // The handles into a built tray menu.

@@ -53,6 +53,12 @@ std::optional<std::int64_t> timer_menu_seconds(std::string_view id) {
   return std::nullopt;
 }
 
+std::vector<std::string_view> timer_menu_ids() {
+  std::vector<std::string_view> ids;
+  for (const auto& preset : kPresets) ids.push_back(preset.id);
+  return ids;
+}
+
 std::string_view tray_item_of_shortcut(std::string_view action) {
   static constexpr std::pair<std::string_view, std::string_view> kItems[] = {
       {"toggle-overlay", kToggleId},          {"toggle-ring", kCursorHighlightToggleId},

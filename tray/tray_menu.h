@@ -30,6 +30,9 @@ inline constexpr std::string_view kResumeTimerText = "Resume Timer";
 // The preset of a "Start Timer" submenu item, in seconds; nullopt for any other id.
 std::optional<std::int64_t> timer_menu_seconds(std::string_view id);
 
+// The ids of the "Start Timer" submenu items, top to bottom.
+std::vector<std::string_view> timer_menu_ids();
+
 // The item that does what a global shortcut does, whose key hint shows it; empty for none.
 std::string_view tray_item_of_shortcut(std::string_view action);
 

@@ -105,8 +105,10 @@ TEST_F(Countdown, FinishRunsEveryStepInOrder) {
       // heartbeat: its first frame at once, then its timer
       "tray title ", "tray remove_title", "tray icon 22x22", "timer 250ms",
       // the menu back to idle
-      "menu enable start_timer", "menu disable timer_pause", "menu text timer_pause Pause Timer",
-      "menu disable timer_reset",
+      "menu enable start_timer", "menu enable timer_test_1m", "menu enable timer_5",
+      "menu enable timer_10", "menu enable timer_15", "menu enable timer_25",
+      "menu enable timer_45", "menu enable timer_60", "menu disable timer_pause",
+      "menu text timer_pause Pause Timer", "menu disable timer_reset",
       // sound, notification, toast
       "spawn /bin/sh", "notify Inkveil Timer / Time's up!", "timer-toast show",
       "main evaluate " + emitted("timer-toast-show"),

@@ -82,6 +82,9 @@ TEST_F(TrayMenuDispatch, TimerItemsFollowTheCountdownStates) {
   const auto check = [&](const Expect& e, const std::string& step) {
     EXPECT_EQ(tray().title_, e.title) << step;
     EXPECT_EQ(menu().item("start_timer").enabled, e.start) << step;
+    for (const auto id : timer_menu_ids()) {
+      EXPECT_EQ(menu().item(std::string(id)).enabled, e.start) << step << " " << id;
+    }
     EXPECT_EQ(menu().item("timer_pause").enabled, e.pause) << step;
     EXPECT_EQ(menu().item("timer_pause").text, e.pause_text) << step;
     EXPECT_EQ(menu().item("timer_reset").enabled, e.reset) << step;
@@ -112,6 +115,11 @@ TEST_F(TrayMenuDispatch, TimerItemsFollowTheCountdownStates) {
 
   select("timer_60");
   check({"60:00", false, true, "Pause Timer", true}, "60 minutes");
+  select("timer_reset");
+  select("timer_test_1m");
+  check({"01:00", false, true, "Pause Timer", true}, "1 minute");
+  desktop.advance(61s);
+  check(idle, "ended");
 }
 
 TEST_F(TrayMenuDispatch, OverlayItemsShowTheOverlayBeforeTheirEvent) {
