@@ -1,5 +1,6 @@
 import { MessageSquare, Pencil, Trash2 } from "lucide-react";
 import type { Chat } from "../store/records";
+import { countLabel } from "./count-label";
 import { formatItemTime } from "./item-time";
 import type { SidebarActions } from "./sidebar-actions";
 import { SidebarHeader } from "./SidebarHeader";
@@ -41,7 +42,7 @@ export function ChatsList({
               key={chat.id}
               title={chat.title}
               time={formatItemTime(chat.timestamp, now)}
-              detail={`${chat.pages.length} pages`}
+              detail={countLabel(chat.pages.length, "page")}
               active={chat.id === activeChatId}
               editing={editing}
               isEditing={isEditing}
