@@ -95,9 +95,13 @@ bool is_svg(std::string_view text) {
 
 std::string export_file_name(std::string_view title, std::string_view extension) {
   std::string name;
+  // Characters some file systems, shells or file managers refuse or treat specially; a comma
+  // only separates ("May 5, 3:07 PM"), so it goes, and the rest become "-".
+  static constexpr std::string_view kUnsafe = "/\\:*?\"<>|";
   for (const char c : title) {
     const auto byte = static_cast<unsigned char>(c);
-    name += (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) ? '-' : c;
+    if (c == ',') continue;
+    name += (kUnsafe.contains(c) || byte < 0x20 || byte == 0x7f) ? '-' : c;
   }
   const auto first = name.find_first_not_of(" .-");
   name = first == std::string::npos ? std::string() : name.substr(first);

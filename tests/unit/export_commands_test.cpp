@@ -66,6 +66,8 @@ TEST(ExportFileName, MakesATitleASafeNameWithItsExtension) {
       {"Quarterly review", "Quarterly review.png"},
       {"../../etc/passwd", "etc-passwd.png"},
       {"a/b\\c", "a-b-c.png"},
+      {"Page 12/18/2026, 3:07:45 PM", "Page 12-18-2026 3-07-45 PM.png"},
+      {"a*b?c\"d<e>f|g", "a-b-c-d-e-f-g.png"},
       {std::string("line\nbreak\0x", 12), "line-break-x.png"},
       {"  ", "Untitled.png"},
       {".hidden", "hidden.png"},
