@@ -219,7 +219,7 @@ describe("sidebar", () => {
       assert.equal(fresh?.active, true);
       assert.match(fresh?.lines[0] ?? "", /^Chat /);
       assert.match(fresh?.lines[1] ?? "", /^\d{1,2}:\d{2}\s[AP]M$/);
-      assert.equal(fresh?.lines[2], "1 pages");
+      assert.equal(fresh?.lines[2], "1 page");
       const stored = seededChats();
       assert.deepEqual(projectB, {
         lines: ["Project B", monthAndDay(stored[0].timestamp), "4 pages"],
@@ -228,7 +228,7 @@ describe("sidebar", () => {
       assert.deepEqual(solo?.lines, [
         "Solo",
         monthAndDay(stored[1].timestamp),
-        "1 pages",
+        "1 page",
       ]);
 
       await page.getByRole("button", { name: "New chat" }).click();
