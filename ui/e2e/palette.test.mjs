@@ -3,6 +3,15 @@ import assert from "node:assert/strict";
 import { callsOf, startExtrasSite } from "./support/extras-page.mjs";
 import { drawStroke, until } from "./support/workspace-page.mjs";
 
+/** @param {import("playwright-core").Page} page */
+const bridgeCallsOf = (page) =>
+  page.evaluate(
+    () =>
+      /** @type {{ cmd: string, args: any }[]} */ (
+        /** @type {any} */ (window).__standInBridgeCalls
+      ),
+  );
+
 /** @type {Awaited<ReturnType<typeof startExtrasSite>>} */
 let site;
 
@@ -41,6 +50,53 @@ function listing(page) {
   }));
 }
 
+/**
+ * Types a search as a person does and runs the first entry with Enter.
+ * @param {import("playwright-core").Page} page
+ * @param {string} search
+ */
+async function runFromPalette(page, search) {
+  await openPalette(page);
+  await page.keyboard.type(search);
+  await until(
+    async () => (await listing(page)).labels.length > 0,
+    `entries for ${search}`,
+  );
+  await page.keyboard.press("Enter");
+  await palette(page).waitFor({ state: "detached" });
+}
+
+/**
+ * Painted pixels (not fully clear) in a box of the page as it is on screen.
+ * @param {import("playwright-core").BrowserContext} context
+ * @param {import("playwright-core").Page} page
+ * @param {{ x: number, y: number, width: number, height: number }} clip
+ */
+async function paintedPixels(context, page, clip) {
+  const png = await page.screenshot({ clip, omitBackground: true });
+  const decoder = await context.newPage();
+  try {
+    return await decoder.evaluate(async (data) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${data}`;
+      await img.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = img.width;
+      canvas.height = img.height;
+      const ctx = /** @type {CanvasRenderingContext2D} */ (
+        canvas.getContext("2d")
+      );
+      ctx.drawImage(img, 0, 0);
+      const { data: pixels } = ctx.getImageData(0, 0, img.width, img.height);
+      let count = 0;
+      for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) count++;
+      return count;
+    }, png.toString("base64"));
+  } finally {
+    await decoder.close();
+  }
+}
+
 describe("command palette", () => {
   it("Control+K opens and closes it; Escape and the backdrop close it; every opening starts empty", async () => {
     const { context, page, watch } = await site.open();
@@ -67,14 +123,14 @@ describe("command palette", () => {
         await openPalette(page);
         return listing(page);
       })();
-      assert.deepEqual(all.headings, ["Actions", "View", "Tools"]);
-      assert.equal(all.labels.length, 33);
+      assert.deepEqual(all.headings, ["Actions", "Timer", "View", "Tools"]);
+      assert.equal(all.labels.length, 48);
       assert.deepEqual(all.labels.slice(0, 3), [
         "New chat",
         "New page",
         "Hide window",
       ]);
-      assert.equal(all.labels.at(-1), "Circle color: Red");
+      assert.equal(all.labels.at(-1), "Circle highlight color: Red");
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();
@@ -107,10 +163,13 @@ describe("command palette", () => {
       const cases = [
         { typed: "rhombus", includes: ["Tool: Diamond"] },
         { typed: "erase", includes: ["Clear canvas", "Tool: Eraser"] },
-        { typed: "ctrl+shift+x", includes: ["Circle highlight: Toggle"] },
+        { typed: "ctrl+shift+x", includes: ["Circle highlight: Show/hide"] },
         {
           typed: "spotlight",
-          includes: ["Cursor highlight: Toggle", "Circle highlight: Toggle"],
+          includes: [
+            "Cursor highlight: Show/hide",
+            "Circle highlight: Show/hide",
+          ],
         },
       ];
       for (const { typed, includes } of cases) {
@@ -212,11 +271,11 @@ describe("command palette", () => {
     });
     try {
       for (const label of [
-        "Cursor highlight: Toggle",
-        "Cursor color: Red",
-        "Circle color: Yellow",
-        "Circle color: Green",
-        "Circle highlight: Toggle",
+        "Cursor highlight: Show/hide",
+        "Cursor highlight color: Red",
+        "Circle highlight color: Yellow",
+        "Circle highlight color: Green",
+        "Circle highlight: Show/hide",
       ]) {
         const input = await openPalette(page);
         await input.fill(label);
@@ -255,7 +314,7 @@ describe("command palette", () => {
     }
   });
 
-  it("Show keyboard shortcuts closes the palette and opens the reference", async () => {
+  it("Show shortcuts closes the palette and opens the reference", async () => {
     const { context, page, watch } = await site.open();
     try {
       const input = await openPalette(page);
@@ -275,6 +334,166 @@ describe("command palette", () => {
           ),
         "the focus on the reference's close button",
       );
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("a search and Enter select the tool it names in the kit", async () => {
+    const { context, page, watch } = await site.open();
+    try {
+      const selected = {
+        rectangle: () => page.getByTestId("toolbar-rectangle").isChecked(),
+        hand: () => page.getByTestId("toolbar-hand").isChecked(),
+        // The laser lives in the kit's "more tools" menu, whose button is marked.
+        laser: () =>
+          page
+            .locator(".App-toolbar__extra-tools-trigger--selected")
+            .isVisible(),
+        ellipse: () => page.getByTestId("toolbar-ellipse").isChecked(),
+      };
+      for (const [search, tool] of /** @type {const} */ ([
+        ["rect", "rectangle"],
+        ["laser", "laser"],
+        ["hand", "hand"],
+        ["oval", "ellipse"],
+      ])) {
+        await runFromPalette(page, search);
+        await until(selected[tool], `${tool} from "${search}"`);
+      }
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("sett opens the settings dialog; tour starts the tour", async () => {
+    const { context, page, watch } = await site.open();
+    try {
+      await runFromPalette(page, "sett");
+      const settings = page.getByTestId("settings-dialog");
+      await settings.waitFor();
+      await page.keyboard.press("Escape");
+      await settings.waitFor({ state: "hidden" });
+
+      await runFromPalette(page, "tour");
+      await until(
+        async () =>
+          (await page.locator(".driver-popover-title").textContent()) ===
+          "Welcome to Inkveil",
+        "the tour's first step",
+      );
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("starts, pauses and resets the countdown through the bridge", async () => {
+    const { context, page, watch } = await site.open({
+      replies: {
+        get_timer_status: { running: false, paused: false, remaining_secs: 0 },
+      },
+    });
+    try {
+      for (const search of ["timer 7", "5 min", "countdown 90"]) {
+        await runFromPalette(page, search);
+      }
+      const starts = await until(async () => {
+        const calls = await callsOf(page, "start_timer");
+        return calls.length === 3 ? calls.map((c) => c.args) : null;
+      }, "three countdown starts");
+      assert.deepEqual(starts, [
+        { seconds: 420 },
+        { seconds: 300 },
+        { seconds: 5400 },
+      ]);
+
+      // Idle, as the stand-in answers: pause and reset are shown, not chosen.
+      await openPalette(page);
+      await page.keyboard.type("timer");
+      const pause = page.getByRole("option", { name: "Pause timer" });
+      await until(
+        async () => (await pause.getAttribute("aria-disabled")) === "true",
+        "pause greyed out while no countdown runs",
+      );
+      await page.keyboard.press("Control+a");
+      await page.keyboard.type("timer 6000");
+      await until(
+        async () =>
+          (await listing(page)).empty === "A timer runs for 1 to 5999 minutes.",
+        "the reason a 6000-minute countdown cannot start",
+      );
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("pause and reset reach the bridge while a countdown runs", async () => {
+    const { context, page, watch } = await site.open({
+      replies: {
+        get_timer_status: { running: true, paused: true, remaining_secs: 42 },
+      },
+    });
+    try {
+      await openPalette(page);
+      await page.keyboard.type("timer");
+      await page.getByRole("option", { name: "Resume timer" }).waitFor();
+      await page.keyboard.press("Escape");
+      await palette(page).waitFor({ state: "detached" });
+      await runFromPalette(page, "resume");
+      await runFromPalette(page, "reset timer");
+      await until(
+        async () =>
+          (await callsOf(page, "pause_timer")).length === 1 &&
+          (await callsOf(page, "reset_timer")).length === 1,
+        "pause_timer and reset_timer",
+      );
+      assert.equal((await callsOf(page, "start_timer")).length, 0);
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("undo takes the stroke off the screen and redo brings it back", async () => {
+    const { context, page, watch } = await site.open();
+    try {
+      // A new page draws with the pen.
+      await drawStroke(page);
+      const box = { x: 590, y: 410, width: 140, height: 80 };
+      const ink = () => paintedPixels(context, page, box);
+      await until(async () => (await ink()) > 50, "the stroke on screen");
+      await runFromPalette(page, "undo");
+      await until(async () => (await ink()) === 0, "the stroke taken back");
+      await runFromPalette(page, "redo");
+      await until(async () => (await ink()) > 50, "the stroke again");
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("ring, disc, pass and monitor run their shell commands", async () => {
+    const { context, page, watch } = await site.open();
+    try {
+      for (const search of ["ring", "disc", "pass", "monitor"]) {
+        await runFromPalette(page, search);
+      }
+      const sent = await until(async () => {
+        const calls = (await bridgeCallsOf(page)).filter((c) =>
+          /highlight|pass_through|monitor/.test(c.cmd),
+        );
+        return calls.length === 4 ? calls.map((c) => c.cmd) : null;
+      }, "four shell commands");
+      assert.deepEqual(sent, [
+        "toggle_cursor_highlight",
+        "toggle_cursor_circle_highlight",
+        "toggle_pass_through",
+        "move_to_next_monitor",
+      ]);
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();

@@ -59,7 +59,7 @@ describe("keyboard shortcuts reference", () => {
       try {
         await showReference(page);
         const listed = await rows(page);
-        assert.equal(listed.length, 27);
+        assert.equal(listed.length, 28);
         assert.deepEqual(listed[0], ["Show/Hide window", firstRow]);
         assert.equal(
           listed[4][0],
@@ -68,7 +68,8 @@ describe("keyboard shortcuts reference", () => {
         assert.equal(listed[5][0], "Move the overlay to the next monitor");
         assert.deepEqual(listed[9], ["Selection tool", ["V", "or", "1"]]);
         assert.deepEqual(listed[18], ["Eraser tool", ["E", "or", "0"]]);
-        assert.deepEqual(listed[26], ["Delete selected", ["Delete"]]);
+        assert.deepEqual(listed[20], ["Laser pointer tool", ["K"]]);
+        assert.deepEqual(listed[27], ["Delete selected", ["Delete"]]);
         assert.deepEqual(
           await page.locator(".shortcuts-category__title").allTextContents(),
           [

@@ -50,8 +50,14 @@ describe("canvas tool keys", () => {
           showOpenFilePicker: () => new Promise(() => {}),
         });
       });
+      // The laser sits in the kit's "more tools" menu, whose button is marked
+      // while it is active; every other tool has a toolbar button of its own.
       const checked = (/** @type {string} */ tool) =>
-        page.getByTestId(`toolbar-${tool}`).isChecked();
+        tool === "laser"
+          ? page
+              .locator(".App-toolbar__extra-tools-trigger--selected")
+              .isVisible()
+          : page.getByTestId(`toolbar-${tool}`).isChecked();
       for (const { tool, keys } of table) {
         // Start from another tool, so the key is what changes it.
         const other = tool === "rectangle" ? "ellipse" : "rectangle";

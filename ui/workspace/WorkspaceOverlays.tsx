@@ -1,5 +1,6 @@
 import { setActiveTool } from "./canvas/active-tool";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
+import { pressKitHistory } from "./canvas/kit-history";
 import type { usePageExport } from "./export/use-page-export";
 import type { useAutoNumbering } from "./markers/use-auto-numbering";
 import type { ChatStore } from "./store/chat-store";
@@ -16,6 +17,11 @@ import {
   toggleWindowVisibility,
 } from "./window-actions";
 import { CommandPalette } from "../extras/palette/CommandPalette";
+import {
+  pauseCountdown,
+  resetCountdown,
+  startCountdown,
+} from "../extras/palette/countdown";
 import type { PaletteActions } from "../extras/palette/run-command";
 import { SettingsDialog } from "../extras/settings/SettingsDialog";
 import { ShortcutsReference } from "../extras/shortcuts/ShortcutsReference";
@@ -27,6 +33,7 @@ interface WorkspaceOverlaysProps {
   transparency: ReturnType<typeof useTransparentMode>;
   autoNumbering: ReturnType<typeof useAutoNumbering>;
   pageExport: ReturnType<typeof usePageExport>;
+  startTour: () => void;
 }
 
 /** The palette, the shortcuts reference and the settings dialog of the workspace. */
@@ -37,6 +44,7 @@ export function WorkspaceOverlays({
   transparency,
   autoNumbering,
   pageExport,
+  startTour,
 }: WorkspaceOverlaysProps) {
   const paletteActions: PaletteActions = {
     handleNewChat: store.handleNewChat,
@@ -59,6 +67,14 @@ export function WorkspaceOverlays({
       void setCursorCircleHighlightColor(color),
     copyPageAsImage: () => void pageExport.copyAsImage(),
     savePageAs: (format) => void pageExport.saveAs(format),
+    setExportBackground: pageExport.setBackground,
+    undo: () => pressKitHistory("undo"),
+    redo: () => pressKitHistory("redo"),
+    openSettings: () => overlays.setSettingsOpen(true),
+    startTour,
+    startCountdown: (seconds) => void startCountdown(seconds),
+    pauseCountdown: () => void pauseCountdown(),
+    resetCountdown: () => void resetCountdown(),
   };
 
   return (
@@ -74,6 +90,7 @@ export function WorkspaceOverlays({
           showProperties: panels.showProperties,
           isTransparentMode: transparency.isTransparentMode,
           isAutoNumberingEnabled: autoNumbering.isAutoNumberingEnabled,
+          exportBackground: pageExport.background,
         }}
         actions={paletteActions}
       />

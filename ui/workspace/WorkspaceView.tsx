@@ -107,6 +107,7 @@ export function WorkspaceView() {
         transparency={transparency}
         autoNumbering={autoNumbering}
         pageExport={pageExport}
+        startTour={tour.start}
       />
       <StoreNotes
         saveError={state.saveError}

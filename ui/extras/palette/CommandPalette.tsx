@@ -6,7 +6,11 @@ import { Command } from "cmdk";
 import { Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { useGlobalShortcuts } from "../shortcuts/use-global-shortcuts";
-import { commandLabel, type PaletteState } from "./command-label";
+import {
+  commandEnabled,
+  commandLabel,
+  type PaletteState,
+} from "./command-label";
 import {
   CATEGORY_HEADINGS,
   CATEGORY_ORDER,
@@ -14,9 +18,11 @@ import {
   withGlobalShortcuts,
   type PaletteCommand,
 } from "./commands";
+import { typedCountdownProblem } from "./countdown-commands";
 import { PaletteItem } from "./PaletteItem";
-import { entryText, paletteScore } from "./palette-rank";
+import { searchPalette } from "./palette-search";
 import { runCommand, type PaletteActions } from "./run-command";
+import { useCountdownStatus } from "./use-countdown-status";
 
 interface CommandPaletteProps {
   open: boolean;
@@ -34,6 +40,7 @@ export function CommandPalette({
 }: CommandPaletteProps) {
   const [search, setSearch] = useState("");
   const globals = useGlobalShortcuts();
+  const countdown = useCountdownStatus(open);
   const commands = useMemo(
     () => withGlobalShortcuts(PALETTE_COMMANDS, globals),
     [globals],
@@ -45,34 +52,24 @@ export function CommandPalette({
     if (!open) setSearch("");
   }
   const run = (command: PaletteCommand) => {
-    runCommand(command, actions);
+    runCommand(command, actions, state);
     onOpenChange(false);
   };
   const item = (command: PaletteCommand) => (
     <PaletteItem
       key={command.id}
       command={command}
-      label={commandLabel(command, state)}
+      label={commandLabel(command, state, countdown)}
+      disabled={!commandEnabled(command, countdown)}
       onRun={run}
     />
   );
 
   // Ranked here rather than by the menu: it re-sorts on a search change, before the entries
   // that reappear for the new search have mounted, which left them in list order.
-  const ranked = search.trim()
-    ? commands
-        .map((command) => ({
-          command,
-          score: paletteScore(
-            entryText(commandLabel(command, state), command.shortcut),
-            search,
-            command.keywords.split(" "),
-          ),
-        }))
-        .filter(({ score }) => score > 0)
-        .sort((a, b) => b.score - a.score)
-        .map(({ command }) => command)
-    : null;
+  const ranked = searchPalette(commands, search, (command) =>
+    commandLabel(command, state, countdown),
+  );
 
   return (
     <Command.Dialog
@@ -94,7 +91,7 @@ export function CommandPalette({
       </div>
       <Command.List className="command-palette__list">
         <Command.Empty className="command-palette__empty">
-          No commands found.
+          {typedCountdownProblem(search) ?? "No commands found."}
         </Command.Empty>
         {ranked
           ? // One list while searching: the best match first, whatever its group.

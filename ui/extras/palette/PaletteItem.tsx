@@ -1,22 +1,28 @@
 import { Command } from "cmdk";
 import type { PaletteCommand } from "./commands";
-import { entryText } from "./palette-rank";
 
 interface PaletteItemProps {
   command: PaletteCommand;
   label: string;
+  /** Shown but not chosen, as the tray greys out what cannot run now. */
+  disabled: boolean;
   onRun: (command: PaletteCommand) => void;
 }
 
 /** One entry: icon and label at the left, the shortcut hint at the right. */
-export function PaletteItem({ command, label, onRun }: PaletteItemProps) {
+export function PaletteItem({
+  command,
+  label,
+  disabled,
+  onRun,
+}: PaletteItemProps) {
   const Icon = command.icon;
   return (
     <Command.Item
       className="command-palette__item"
-      // The search matches the visible text (label and hint) and the keywords.
-      value={entryText(label, command.shortcut)}
-      keywords={command.keywords.split(" ")}
+      // The palette ranks the entries itself; the value only names the entry.
+      value={command.id}
+      disabled={disabled}
       onSelect={() => onRun(command)}
     >
       <span className="command-palette__item-main">

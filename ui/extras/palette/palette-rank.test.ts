@@ -1,64 +1,63 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_GLOBAL_SHORTCUTS } from "../shortcuts/global-shortcut-list";
-import { PALETTE_COMMANDS, withGlobalShortcuts } from "./commands";
-import { entryText, paletteScore } from "./palette-rank";
+import { paletteScore, rankEntries, type SearchEntry } from "./palette-rank";
 
-/** The labels the palette lists for a search, best first (ties keep their order). */
-function ranked(search: string): string[] {
-  return withGlobalShortcuts(PALETTE_COMMANDS, DEFAULT_GLOBAL_SHORTCUTS)
-    .map((command, index) => ({
-      label: command.label,
-      index,
-      score: paletteScore(
-        entryText(command.label, command.shortcut),
-        search,
-        command.keywords.split(" "),
-      ),
-    }))
-    .filter((entry) => entry.score > 0)
-    .sort((a, b) => b.score - a.score || a.index - b.index)
-    .map((entry) => entry.label);
-}
+const entry = (
+  label: string,
+  keywords: string[] = [],
+  shortcut?: string,
+): SearchEntry => ({ label, keywords, shortcut });
+
+const rank = (entries: SearchEntry[], search: string) =>
+  rankEntries(entries, search, (e) => e)?.map((e) => e.label);
 
 describe("palette ranking", () => {
-  it.each([
-    ["erase", ["Tool: Eraser", "Clear canvas"]],
-    ["eraser", ["Tool: Eraser"]],
-    ["rect", ["Tool: Rectangle"]],
-    ["rhombus", ["Tool: Diamond"]],
-    ["ctrl+shift+x", ["Circle highlight: Toggle"]],
-    ["cursor red", ["Cursor color: Red", "Circle color: Red"]],
-    ["image", ["Copy page as image", "Tool: Image"]],
-  ])("%s lists %j", (search, labels) => {
-    expect(ranked(search)).toEqual(labels);
+  it("orders exact name > whole word > word start > alias > inside a word > keyword", () => {
+    const entries = [
+      entry("Wrapping keyword", ["ring"]),
+      entry("Enable auto numbering"),
+      entry("Show/hide cursor highlight"),
+      entry("Ringing bell"),
+      entry("Ring the bell"),
+      entry("Tool: Ring"),
+    ];
+    expect(rank(entries, "ring")).toEqual([
+      "Tool: Ring",
+      "Ring the bell",
+      "Ringing bell",
+      "Show/hide cursor highlight",
+      "Enable auto numbering",
+      "Wrapping keyword",
+    ]);
   });
 
-  it("puts title word starts before keyword matches and those before inner matches", () => {
-    const [first, ...rest] = ranked("circ");
-    expect(first).toBe("Circle highlight: Toggle");
-    expect(rest.slice(0, 4)).toEqual([
-      "Circle color: Green",
-      "Circle color: Yellow",
-      "Circle color: Red",
-      "Tool: Ellipse",
+  it("needs every word of the search, and keeps ties in list order", () => {
+    const entries = [entry("Save page as PNG"), entry("Save page as SVG")];
+    expect(rank(entries, "save page")).toEqual([
+      "Save page as PNG",
+      "Save page as SVG",
     ]);
+    expect(rank(entries, "save svg")).toEqual(["Save page as SVG"]);
+  });
+
+  it("matches the shortcut hint as words", () => {
+    expect(paletteScore(entry("Tool: Draw", [], "P or X or 7"), "7")).toBe(1);
+    expect(
+      paletteScore(entry("Hide window", [], "Ctrl+Shift+D"), "ctrl+shift+d"),
+    ).toBeGreaterThan(0);
+  });
+
+  it("drops letters scattered over the text and short inner parts", () => {
+    expect(paletteScore(entry("Clear canvas"), "lr")).toBe(0);
+    expect(paletteScore(entry("Clear canvas"), "cnvs")).toBe(0);
+    expect(paletteScore(entry("Clear canvas"), "le")).toBe(0);
+    expect(paletteScore(entry("Clear canvas"), "anva")).toBeGreaterThan(0);
   });
 
   it("puts labels that begin with the whole search first", () => {
-    expect(ranked("tool: e").slice(0, 2)).toEqual([
-      "Tool: Eraser",
+    const entries = [entry("Tool: Ellipse"), entry("Tool: Eraser")];
+    expect(rank([entry("Reset tool"), ...entries], "tool: e")).toEqual([
       "Tool: Ellipse",
+      "Tool: Eraser",
     ]);
-  });
-
-  it("drops entries that only share scattered letters", () => {
-    expect(ranked("trsh")).toEqual([]);
-    expect(ranked("zzqqxxj")).toEqual([]);
-    // "lr" is in no word: Tool: Selection, Clear canvas and the others stay out.
-    expect(ranked("lr")).toEqual([]);
-  });
-
-  it("lists everything, in order, for an empty search", () => {
-    expect(ranked("  ")).toHaveLength(PALETTE_COMMANDS.length);
   });
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { PALETTE_COMMANDS } from "./commands";
+import { countdownStartCommand } from "./countdown-commands";
 import { runCommand, type PaletteActions } from "./run-command";
 
 function recordingActions() {
@@ -11,11 +12,13 @@ function recordingActions() {
   return { actions, calls };
 }
 
+const WHITE = { exportBackground: "white" } as const;
+
 describe("runCommand", () => {
-  it("runs one operation per entry: the tool when it has one", () => {
+  it("runs one operation per entry: the tool or the countdown when it has one", () => {
     const ran = PALETTE_COMMANDS.map((command) => {
       const { actions, calls } = recordingActions();
-      runCommand(command, actions);
+      runCommand(command, actions, WHITE);
       return [command.id, ...calls];
     });
     expect(ran).toEqual([
@@ -25,18 +28,31 @@ describe("runCommand", () => {
       ["toggle-pass-through", ["togglePassThrough"]],
       ["move-to-next-monitor", ["moveToNextMonitor"]],
       ["toggle-transparency", ["toggleTransparentMode"]],
+      ["undo", ["undo"]],
+      ["redo", ["redo"]],
       ["clear-canvas", ["clearCurrentPage"]],
       ["toggle-auto-numbering", ["handleToggleAutoNumbering"]],
       ["reset-auto-numbering", ["resetAutoNumberingForPage"]],
       ["copy-page-image", ["copyPageAsImage"]],
       ["save-page-png", ["savePageAs", "png"]],
       ["save-page-svg", ["savePageAs", "svg"]],
+      ["export-background", ["setExportBackground", "transparent"]],
+      ["timer-start-5", ["startCountdown", 300]],
+      ["timer-start-10", ["startCountdown", 600]],
+      ["timer-start-15", ["startCountdown", 900]],
+      ["timer-start-25", ["startCountdown", 1500]],
+      ["timer-start-45", ["startCountdown", 2700]],
+      ["timer-start-60", ["startCountdown", 3600]],
+      ["timer-pause", ["pauseCountdown"]],
+      ["timer-reset", ["resetCountdown"]],
       ["toggle-sidebar", ["toggleSidebar"]],
       ["toggle-properties", ["toggleProperties"]],
       ["show-shortcuts", ["openShortcuts"]],
+      ["open-settings", ["openSettings"]],
+      ["start-tour", ["startTour"]],
       ["tool-selection", ["setActiveTool", "selection"]],
       ["tool-rectangle", ["setActiveTool", "rectangle"]],
-      ["tool-draw", ["setActiveTool", "freedraw"]],
+      ["tool-freedraw", ["setActiveTool", "freedraw"]],
       ["tool-text", ["setActiveTool", "text"]],
       ["tool-eraser", ["setActiveTool", "eraser"]],
       ["tool-arrow", ["setActiveTool", "arrow"]],
@@ -44,6 +60,8 @@ describe("runCommand", () => {
       ["tool-ellipse", ["setActiveTool", "ellipse"]],
       ["tool-diamond", ["setActiveTool", "diamond"]],
       ["tool-image", ["setActiveTool", "image"]],
+      ["tool-hand", ["setActiveTool", "hand"]],
+      ["tool-laser", ["setActiveTool", "laser"]],
       ["cursor-highlight-toggle", ["toggleCursorHighlight"]],
       ["cursor-color-green", ["setCursorHighlightColor", "#00ff00"]],
       ["cursor-color-yellow", ["setCursorHighlightColor", "#FFE066"]],
@@ -59,5 +77,19 @@ describe("runCommand", () => {
       ],
       ["cursor-circle-color-red", ["setCursorCircleHighlightColor", "#ff3b30"]],
     ]);
+  });
+
+  it("switches the export background to the other one", () => {
+    const command = PALETTE_COMMANDS.find((c) => c.id === "export-background");
+    if (!command) throw new Error("no export background entry");
+    const { actions, calls } = recordingActions();
+    runCommand(command, actions, { exportBackground: "transparent" });
+    expect(calls).toEqual([["setExportBackground", "white"]]);
+  });
+
+  it("starts a typed countdown in seconds", () => {
+    const { actions, calls } = recordingActions();
+    runCommand(countdownStartCommand(7), actions, WHITE);
+    expect(calls).toEqual([["startCountdown", 420]]);
   });
 });

@@ -22,9 +22,25 @@ export interface PaletteActions {
   setCursorCircleHighlightColor: (color: string) => void;
   copyPageAsImage: () => void;
   savePageAs: (format: "png" | "svg") => void;
+  setExportBackground: (background: "transparent" | "white") => void;
+  undo: () => void;
+  redo: () => void;
+  openSettings: () => void;
+  startTour: () => void;
+  startCountdown: (seconds: number) => void;
+  pauseCountdown: () => void;
+  resetCountdown: () => void;
 }
 
-const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
+/** What the entries may read of the workspace while they run. */
+export interface RunState {
+  exportBackground: "transparent" | "white";
+}
+
+const OPERATIONS: Record<
+  string,
+  (actions: PaletteActions, state: RunState) => void
+> = {
   "new-chat": (a) => a.handleNewChat(),
   "new-page": (a) => a.handleNewPage(),
   "toggle-window-visibility": (a) => a.toggleWindowVisibility(),
@@ -37,6 +53,16 @@ const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
   "copy-page-image": (a) => a.copyPageAsImage(),
   "save-page-png": (a) => a.savePageAs("png"),
   "save-page-svg": (a) => a.savePageAs("svg"),
+  "export-background": (a, state) =>
+    a.setExportBackground(
+      state.exportBackground === "transparent" ? "white" : "transparent",
+    ),
+  undo: (a) => a.undo(),
+  redo: (a) => a.redo(),
+  "timer-pause": (a) => a.pauseCountdown(),
+  "timer-reset": (a) => a.resetCountdown(),
+  "open-settings": (a) => a.openSettings(),
+  "start-tour": (a) => a.startTour(),
   "toggle-sidebar": (a) => a.toggleSidebar(),
   "toggle-properties": (a) => a.toggleProperties(),
   "show-shortcuts": (a) => a.openShortcuts(),
@@ -55,11 +81,17 @@ const OPERATIONS: Record<string, (actions: PaletteActions) => void> = {
     a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.red),
 };
 
-/** Starts the entry's operation: its tool if it has one, else the one for its id. */
+/**
+ * Starts the entry's operation: its tool or its countdown if it has one, else
+ * the one for its id.
+ */
 export function runCommand(
   command: PaletteCommand,
   actions: PaletteActions,
+  state: RunState,
 ): void {
   if (command.toolType) actions.setActiveTool(command.toolType);
-  else OPERATIONS[command.id]?.(actions);
+  else if (command.seconds !== undefined)
+    actions.startCountdown(command.seconds);
+  else OPERATIONS[command.id]?.(actions, state);
 }

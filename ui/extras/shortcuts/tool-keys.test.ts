@@ -28,9 +28,12 @@ describe("canvas tool keys", () => {
     expect(toolKeyText("freedraw")).toBe("P or X or 7");
   });
 
-  it("is the only source of the palette's tool hints", () => {
+  it("is the only source of the palette's tool hints, one entry for each tool", () => {
     const tools = PALETTE_COMMANDS.filter((c) => c.toolType);
-    expect(tools.length).toBeGreaterThan(0);
+    expect(tools.map((c) => c.toolType)).toEqual(
+      expect.arrayContaining(TOOL_KEYS.map((t) => t.tool)),
+    );
+    expect(tools).toHaveLength(TOOL_KEYS.length);
     for (const command of tools) {
       expect(command.shortcut, command.id).toBe(
         toolKeyText(command.toolType ?? ""),

@@ -1,7 +1,8 @@
 /**
- * The canvas kit's toolbar tools and the keys its own key handling gives them
- * (its toolbar shape list and hand-tool key test). The palette, the shortcuts
- * reference and the tour show keys from here only, so they cannot drift apart.
+ * The canvas kit's tools and the keys its own key handling gives them (its
+ * toolbar shape list, its hand-tool key test and its laser key). The palette,
+ * the shortcuts reference and the tour show keys from here only, so they
+ * cannot drift apart.
  */
 export interface ToolKeys {
   /** The kit's tool type, as in `toolbar-<tool>` and `setActiveTool`. */
@@ -23,6 +24,8 @@ export const TOOL_KEYS: readonly ToolKeys[] = [
   { tool: "image", name: "Image", keys: ["9"] },
   { tool: "eraser", name: "Eraser", keys: ["e", "0"] },
   { tool: "hand", name: "Hand", keys: ["h"] },
+  // In the kit's "more tools" menu; K again goes back to selection.
+  { tool: "laser", name: "Laser pointer", keys: ["k"] },
 ];
 
 /** "V or 1"; undefined for a tool the table does not hold. */
