@@ -136,4 +136,34 @@ describe("update check", () => {
       await context.close();
     }
   });
+
+  it("switched off in the settings, asks nothing at the next start", async () => {
+    site.server.setLatestVersion(`${newer}\n`);
+    const { context, page, watch } = await site.open({
+      beforeLoad: (p) => p.clock.install(),
+    });
+    try {
+      await shellEmit(page, "show-settings", null);
+      const toggle = page.getByTestId("update-check-toggle");
+      await toggle.waitFor();
+      assert.equal(await toggle.getAttribute("aria-checked"), "true");
+      await toggle.click();
+      assert.equal(await toggle.getAttribute("aria-checked"), "false");
+
+      const from = site.server.versionRequests.length;
+      await page.reload({ waitUntil: "load" });
+      await canvasReady(page);
+      await page.clock.runFor(10_000);
+      // A check would be answered within this much real time.
+      await page.evaluate(() => fetch("/").then((r) => r.text()));
+      assert.deepEqual(requestsSince(from), []);
+      assert.deepEqual(await callsOf(page, "shell:dialog.ask"), []);
+
+      await shellEmit(page, "show-settings", null);
+      assert.equal(await toggle.getAttribute("aria-checked"), "false");
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -15,6 +15,7 @@ export const StorageKeys = {
   transparentMode: "transparentMode",
   tourCompleted: "inkveil_tutorial_completed",
   exportBackground: "inkveil-export-background",
+  updateCheck: "inkveil-update-check",
   // The colour each highlight draws, however it was set (the shell writes it
   // too, through the highlight windows), and the last one picked in settings.
   ringColor: "cursor_highlight_color",

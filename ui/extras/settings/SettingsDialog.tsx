@@ -11,12 +11,16 @@ import {
   CURSOR_COLOR_KEY,
   CURSOR_SHOWN_KEY,
 } from "./highlight-color-storage";
+import { AtStartSetting } from "./AtStartSetting";
 import { StartAtLoginSetting } from "./StartAtLoginSetting";
 import { ShortcutsSetting } from "./ShortcutsSetting";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
+import { UpdateCheckSetting } from "./UpdateCheckSetting";
+import { useAtStart } from "./use-at-start";
 import { usePickedColor } from "./use-picked-color";
 import { useStartAtLogin } from "./use-start-at-login";
 import { useStartMinimized } from "./use-start-minimized";
+import { useUpdateCheckSetting } from "./use-update-check-setting";
 
 interface SettingsDialogProps {
   open: boolean;
@@ -25,7 +29,7 @@ interface SettingsDialogProps {
   setCursorCircleHighlightColor: (color: string) => void;
 }
 
-/** Start-up visibility, the two highlight colours and the global shortcuts. Stays mounted when closed. */
+/** Start-up, the two highlight colours, the global shortcuts and the release check. Stays mounted when closed. */
 export function SettingsDialog({
   open,
   onClose,
@@ -34,6 +38,8 @@ export function SettingsDialog({
 }: SettingsDialogProps) {
   const startUp = useStartMinimized(open);
   const login = useStartAtLogin(open);
+  const atStart = useAtStart(open);
+  const updates = useUpdateCheckSetting(open);
   const cursor = usePickedColor(
     open,
     CURSOR_COLOR_KEY,
@@ -85,6 +91,11 @@ export function SettingsDialog({
                 disabled={login.loading}
                 onToggle={login.toggle}
               />
+              <AtStartSetting
+                checked={atStart.reopen}
+                disabled={atStart.loading}
+                onToggle={atStart.toggle}
+              />
             </section>
             <section className="settings-section">
               <h3 className="settings-section__heading">
@@ -111,6 +122,13 @@ export function SettingsDialog({
               />
             </section>
             <ShortcutsSetting />
+            <section className="settings-section">
+              <h3 className="settings-section__heading">Updates</h3>
+              <UpdateCheckSetting
+                checked={updates.enabled}
+                onToggle={updates.toggle}
+              />
+            </section>
 
             <footer className="settings-dialog__footer">
               <Dialog.Close
