@@ -42,6 +42,26 @@ describe("workspace extras", () => {
     await app.eval("main", `document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return null;`);
   });
 
+  test("the palette starts a typed countdown, pauses and resets it, as the tray shows", async () => {
+    const { xid } = await app.state("main");
+    await run("xdotool", ["windowfocus", "--sync", String(xid)]);
+    const fromPalette = async (search) => {
+      await run("xdotool", ["key", "ctrl+k"]);
+      await waitFor("the palette", () => app.eval("main", "return !!document.querySelector('[cmdk-dialog]')"));
+      await run("xdotool", ["type", search]);
+      await run("xdotool", ["key", "Return"]);
+      await waitFor(`the palette closed after ${search}`, async () =>
+        !(await app.eval("main", "return !!document.querySelector('[cmdk-dialog]')")),
+      );
+    };
+    await fromPalette("timer 7");
+    await waitFor("the tray counting 7 minutes", async () => ["07:00", "06:59"].includes(await tray.label()));
+    await fromPalette("pause");
+    await waitFor("Resume offered", async () => (await tray.entries()).some((e) => e.label === "Resume Timer"));
+    await fromPalette("reset timer");
+    await waitFor("no countdown", async () => (await tray.label()) === "");
+  });
+
   test("the start-minimised switch writes settings.json and the next start is hidden", async () => {
     await tray.click("Settings");
     await waitFor("the switch, read and enabled", () =>
