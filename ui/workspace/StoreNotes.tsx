@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import { BottomNote } from "./BottomNote";
 import "./StoreNotes.css";
 
@@ -5,6 +6,8 @@ interface StoreNotesProps {
   saveError: string | null;
   notice: string | null;
   onDismissNotice: () => void;
+  /** Other notes, shown above these. */
+  children?: ReactNode;
 }
 
 /**
@@ -16,10 +19,12 @@ export function StoreNotes({
   saveError,
   notice,
   onDismissNotice,
+  children,
 }: StoreNotesProps) {
-  if (!saveError && !notice) return null;
+  if (!saveError && !notice && !children) return null;
   return (
     <div className="store-notes">
+      {children}
       {saveError && (
         <BottomNote warning testId="save-warning">
           Drawings cannot be saved: {saveError}

@@ -21,6 +21,7 @@ import { Sidebar } from "./sidebar/Sidebar";
 import { findActivePage } from "./store/chat-store";
 import { StoreNotes } from "./StoreNotes";
 import { TopButton } from "./TopButton";
+import { UndoDeleteNote } from "./UndoDeleteNote";
 import { useAutosave } from "./use-autosave";
 import { useChatStore } from "./use-chat-store";
 import { useOverlayFlags } from "./use-overlay-flags";
@@ -113,7 +114,17 @@ export function WorkspaceView() {
         saveError={state.saveError}
         notice={state.notice}
         onDismissNotice={store.dismissNotice}
-      />
+      >
+        {state.lastDeleted && (
+          <UndoDeleteNote
+            deleted={state.lastDeleted}
+            onUndo={() => {
+              store.undoDelete();
+              focusCanvasSoon();
+            }}
+          />
+        )}
+      </StoreNotes>
       <TopButton
         offset={375}
         title="Hide (Ctrl+Shift+D)"

@@ -64,8 +64,9 @@ export function ChatsList({
                 {
                   title: "Delete",
                   icon: <Trash2 size={14} />,
+                  danger: true,
                   onClick: () => {
-                    if (canDelete) actions.handleDeleteChat(chat.id);
+                    if (canDelete) void actions.handleDeleteChat(chat.id);
                   },
                 },
               ]}

@@ -51,6 +51,7 @@ export function PagesList({
     {
       title: "Delete",
       icon: <Trash2 size={14} />,
+      danger: true,
       onClick: () => {
         if (canDelete) actions.handleDeletePage(page.id);
       },

@@ -8,6 +8,8 @@ export interface ItemButton {
   title: string;
   icon: ReactNode;
   onClick: () => void;
+  /** Destroys something: kept apart from the others so a slip misses it. */
+  danger?: boolean;
 }
 
 interface SidebarItemProps {
@@ -80,7 +82,11 @@ export function SidebarItem({
           <Tooltip key={button.title} text={button.title}>
             <button
               type="button"
-              className="sidebar-item__button"
+              className={
+                button.danger
+                  ? "sidebar-item__button sidebar-item__button--danger"
+                  : "sidebar-item__button"
+              }
               aria-label={button.title}
               onClick={(e) => {
                 e.stopPropagation();

@@ -9,6 +9,7 @@ import {
   findActivePage,
 } from "./chat-store";
 import { formatTitleTime, type Chat } from "./records";
+import { UNDO_DELETE_MS } from "./pending-deletes";
 import { RETRY_MS } from "./store-writer";
 import {
   fakeCanvas,
@@ -494,21 +495,26 @@ describe("selecting and deleting", () => {
       active: ["b", "b2"],
     },
   ])("$name", async ({ act, active, chats, deleted }) => {
+    vi.useFakeTimers();
     const { s, db } = await onPageB2();
     const fresh = s.getState().chats[0]!.id;
-    s.handleDeleteChat(fresh);
+    await s.handleDeleteChat(fresh);
+    vi.advanceTimersByTime(UNDO_DELETE_MS);
     await s.flush();
     db.calls.length = 0;
 
-    act(s);
+    await act(s);
     await s.flush();
 
     expect(ids(s)).toEqual(active);
     const stored = db.active();
     expect([stored.chat, stored.page]).toEqual(active);
-    expect(db.commands().filter((c) => c.startsWith("delete"))).toEqual(
-      deleted ?? [],
-    );
+    const deletes = () => db.commands().filter((c) => c.startsWith("delete"));
+    // The store deletes only once the undo window has passed.
+    expect(deletes()).toEqual([]);
+    vi.advanceTimersByTime(UNDO_DELETE_MS);
+    await s.flush();
+    expect(deletes()).toEqual(deleted ?? []);
     if (chats) {
       expect(s.getState().chats.map((c) => c.id)).toEqual(chats);
       expect(db.chats().map((c) => c.id)).toEqual(chats);
@@ -518,11 +524,11 @@ describe("selecting and deleting", () => {
   it("never deletes the only chat", async () => {
     const { s, db } = await started();
     const [newest, other] = s.getState().chats;
-    s.handleDeleteChat(other!.id);
+    await s.handleDeleteChat(other!.id);
     const only = s.getState();
     await s.flush();
     db.calls.length = 0;
-    s.handleDeleteChat(newest!.id);
+    await s.handleDeleteChat(newest!.id);
     expect(s.getState()).toBe(only);
     await s.flush();
     expect(db.calls).toEqual([]);

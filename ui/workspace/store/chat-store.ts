@@ -3,6 +3,17 @@ import type { CanvasHandle } from "../canvas/canvas-handle";
 import { referencedFileIds, toStoredFile } from "./image-files";
 import { readLocalWorkspace } from "./local-workspace";
 import { PageSerialiser } from "./page-serialiser";
+import {
+  deletedItem,
+  hasDrawing,
+  putBack,
+  takeChat,
+  takePage,
+  undoDeleteMs,
+  withPending,
+  type DeletedItem,
+  type PendingDelete,
+} from "./pending-deletes";
 import { createChat, createPage, type Chat, type Page } from "./records";
 import { pageStorage, type KeyValueStore } from "../../storage/page-storage";
 import type { StoredChats } from "./stored-chats";
@@ -25,10 +36,15 @@ export interface WorkspaceState extends StoredChats {
   notice: string | null;
   /** Why the active page's drawing could not be read from the store; null otherwise. */
   pageProblem: string | null;
+  /** The latest deleted chat or page that can still be brought back; null when none. */
+  lastDeleted: DeletedItem | null;
 }
 
 export const CLEAR_CANVAS_MESSAGE =
   "Are you sure you want to clear the canvas? This cannot be undone.";
+
+export const deleteChatMessage = (title: string): string =>
+  `Delete “${title}” and its drawings?`;
 
 export function findActiveChat(state: StoredChats): Chat | undefined {
   return state.chats.find((chat) => chat.id === state.activeChatId);
@@ -95,6 +111,7 @@ export class ChatStore {
     saveError: null,
     notice: null,
     pageProblem: null,
+    lastDeleted: null,
   };
   private readonly listeners = new Set<() => void>();
   private readonly serialiser = new PageSerialiser();
@@ -103,6 +120,12 @@ export class ChatStore {
   private readonly unread = new Set<string>();
   private reading: string | null = null;
   private starting: Promise<void> | null = null;
+  /** Deleted items the store keeps until their undo window passes, oldest first. */
+  private readonly pending: PendingDelete[] = [];
+  private readonly pendingTimers = new Map<
+    PendingDelete,
+    ReturnType<typeof setTimeout>
+  >();
   readonly writer: StoreWriter;
 
   constructor(
@@ -110,7 +133,8 @@ export class ChatStore {
     private readonly storage: KeyValueStore = pageStorage,
   ) {
     this.writer = new StoreWriter(backend, {
-      state: () => this.state,
+      // Whatever is written, the store keeps what is pending deletion as it was.
+      state: () => withPending(this.state, this.pending),
       pageText: (page) => this.serialiser.text(page),
       isRead: (id) => !this.unread.has(id),
       onError: (saveError) => this.update({ saveError }),
@@ -163,6 +187,8 @@ export class ChatStore {
           await this.filesFor(record);
         }
         this.reading = null;
+        // A page deleted meanwhile stays unread: an undo reads it again.
+        if (!this.allPages().some((page) => page.id === id)) return;
         if (!this.unread.delete(id)) return;
         this.writer.pageRead(record);
         // The list fields in memory may be newer than the stored ones.
@@ -390,20 +416,114 @@ export class ChatStore {
     this.writer.listChanged();
   };
 
-  handleDeleteChat = (id: string): void => {
+  /**
+   * Hides the chat and deletes it from the store once the undo window has
+   * passed; one with drawings is deleted only if the user confirms. The last
+   * chat is never deleted.
+   */
+  handleDeleteChat = async (id: string): Promise<void> => {
     if (this.state.chats.length <= 1) return;
-    const deleted = this.state.chats.find((chat) => chat.id === id);
-    if (!deleted) return;
-    const chats = this.state.chats.filter((chat) => chat.id !== id);
-    if (id === this.state.activeChatId) {
-      const next = chats[0]!;
-      const pageId = next.pages[0]?.id ?? "";
-      this.update({ chats, activeChatId: next.id, activePageId: pageId });
-    } else {
-      this.update({ chats });
+    if (id === this.state.activeChatId) this.saveCurrentPage();
+    const chat = this.state.chats.find((c) => c.id === id);
+    if (!chat) return;
+    if (await this.chatHasDrawing(chat)) {
+      try {
+        const confirmed = await confirm(deleteChatMessage(chat.title), {
+          title: "Delete Chat",
+          kind: "warning",
+          okLabel: "Delete",
+        });
+        if (!confirmed) return;
+      } catch (error) {
+        console.error("Failed to confirm deleting a chat:", error);
+        return;
+      }
     }
-    this.writer.chatDeleted(deleted);
-    this.serialiser.keepOnly(this.allPages());
+    // The list may have changed while the user was asked.
+    if (this.state.chats.length <= 1) return;
+    if (id === this.state.activeChatId) this.saveCurrentPage();
+    const taken = takeChat(this.state, id);
+    if (!taken) return;
+    const next = taken.chats[0]!;
+    this.hide(
+      taken.entry,
+      taken.entry.active
+        ? {
+            chats: taken.chats,
+            activeChatId: next.id,
+            activePageId: next.pages[0]?.id ?? "",
+          }
+        : { chats: taken.chats },
+    );
+  };
+
+  // Pages not read yet are asked of the store; one that cannot be read may
+  // hold a drawing.
+  private async chatHasDrawing(chat: Chat): Promise<boolean> {
+    for (const page of chat.pages) {
+      if (!this.unread.has(page.id)) {
+        if (hasDrawing(page.elements)) return true;
+        continue;
+      }
+      try {
+        const stored = readStoredPage(await this.backend.loadPage(page.id));
+        if (hasDrawing(stored.elements)) return true;
+      } catch (error) {
+        console.error(`Failed to read page ${page.id}:`, error);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  private hide(entry: PendingDelete, change: Partial<WorkspaceState>): void {
+    this.pending.push(entry);
+    this.pendingTimers.set(
+      entry,
+      setTimeout(() => this.finishDelete(entry), undoDeleteMs()),
+    );
+    this.update({ ...change, lastDeleted: deletedItem(entry) });
+    // The list written now still holds the item; only the active ids change.
+    this.writer.listChanged();
+  }
+
+  // The undo window has passed: the store deletes the item for good.
+  private finishDelete(entry: PendingDelete): void {
+    const at = this.pending.indexOf(entry);
+    if (at < 0) return;
+    this.pending.splice(at, 1);
+    this.pendingTimers.delete(entry);
+    if (entry.kind === "chat") this.writer.chatDeleted(entry.chat);
+    else this.writer.pageDeleted(entry.id);
+    this.serialiser.keepOnly(
+      withPending(this.state, this.pending).chats.flatMap((c) => c.pages),
+    );
+    this.update({ lastDeleted: deletedItem(this.pending.at(-1)) });
+  }
+
+  /** Brings the latest deleted item back where it was, and what was active with it. */
+  undoDelete = (): void => {
+    const entry = this.pending.pop();
+    if (!entry) return;
+    clearTimeout(this.pendingTimers.get(entry));
+    this.pendingTimers.delete(entry);
+    if (entry.active) this.saveCurrentPage();
+    const chats = putBack(this.state.chats, entry);
+    const change: Partial<WorkspaceState> = {
+      chats,
+      lastDeleted: deletedItem(this.pending.at(-1)),
+    };
+    const restored = chats.some((chat) =>
+      entry.kind === "chat"
+        ? chat.id === entry.id
+        : chat.pages.some((page) => page.id === entry.id),
+    );
+    if (restored && entry.active) {
+      change.activeChatId = entry.active.chatId;
+      change.activePageId = entry.active.pageId;
+    }
+    this.update(change);
+    this.writer.listChanged();
   };
 
   handleRenameChat = (id: string, title: string): void => {
@@ -439,19 +559,20 @@ export class ChatStore {
     this.writer.listChanged();
   };
 
+  /** Hides the page and deletes it from the store once the undo window has passed. */
   handleDeletePage = (id: string): void => {
     const chat = this.state.activeChatId && findActiveChat(this.state);
     if (!chat || chat.pages.length <= 1) return;
-    if (!chat.pages.some((page) => page.id === id)) return;
-    const pages = chat.pages.filter((page) => page.id !== id);
-    const chats = this.mapActiveChat((c) => ({ ...c, pages }));
-    if (id === this.state.activePageId) {
-      this.update({ chats, activePageId: pages[0]!.id });
-    } else {
-      this.update({ chats });
-    }
-    this.writer.pageDeleted(id);
-    this.serialiser.keepOnly(this.allPages());
+    if (id === this.state.activePageId) this.saveCurrentPage();
+    const taken = takePage(this.state, chat.id, id);
+    if (!taken) return;
+    const pages = taken.chats.find((c) => c.id === chat.id)!.pages;
+    this.hide(
+      taken.entry,
+      taken.entry.active
+        ? { chats: taken.chats, activePageId: pages[0]!.id }
+        : { chats: taken.chats },
+    );
   };
 
   handleTogglePin = (id: string): void => {
