@@ -1,6 +1,7 @@
 #include "shell/windows.h"
 
 #include "core/product.h"
+#include "tray/timer_toast.h"
 
 namespace inkveil {
 namespace {
@@ -45,9 +46,7 @@ platform::WindowConfig cursor_circle_highlight_window_config() {
 }
 
 platform::WindowConfig timer_toast_window_config() {
-  // 200 high, not 160: the card is 165 px tall and the page keeps 1rem around it, so a
-  // 160 px window cut off its top and bottom edges.
-  auto config = small_popup(kTimerToastLabel, 320, 200);
+  auto config = small_popup(kTimerToastLabel, kTimerToastWidth, kTimerToastHeight);
   config.focus_on_show = false;
   return config;
 }

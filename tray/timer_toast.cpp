@@ -11,9 +11,14 @@
 namespace inkveil {
 namespace {
 
-constexpr int kToastWidth = 320;  // logical pixels
-constexpr int kHalfToastWidth = 160;
+constexpr int kHalfToastWidth = kTimerToastWidth / 2;
 constexpr int kGap = 12;
+// The overlay keeps its own controls along its left edge (sidebar button, properties panel) and
+// in a row across the top ending 60 px down; its pass-through badge takes the bottom 41 px of the
+// right edge. The toast keeps clear of all three on any monitor, narrow ones included, where the
+// top row reaches the right edge.
+constexpr int kBelowTopRow = 72;
+constexpr int kAboveBadge = 48;
 
 // The work area of the monitor the presenter is looking at, known by the pointer; the primary
 // monitor's when the display cannot tell.
@@ -47,13 +52,16 @@ ToastPosition toast_position_under_tray(const platform::ScreenRect& icon) {
 
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications) {
-  if (notifications == NotificationCorner::top_right) {
-    return {work_area.x + kGap, work_area.y + kGap};
+  const int factor = std::max(1, scale);
+  // A work area narrower or lower than the toast keeps it on its own monitor, at its left or top
+  // edge.
+  const int x =
+      std::max(work_area.x, work_area.x + work_area.width - (kTimerToastWidth + kGap) * factor);
+  if (notifications == NotificationCorner::bottom_right) {
+    return {x, work_area.y + kBelowTopRow * factor};
   }
-  const int toast_width = kToastWidth * std::max(1, scale);
-  // A work area narrower than the toast keeps it on its own monitor, at its left edge.
-  return {std::max(work_area.x, work_area.x + work_area.width - toast_width - kGap),
-          work_area.y + kGap};
+  return {x, std::max(work_area.y,
+                      work_area.y + work_area.height - (kTimerToastHeight + kAboveBadge) * factor)};
 }
 
 platform::Status start_timer_with_toast(const TrayContext& context, std::int64_t seconds) {

@@ -8,6 +8,11 @@
 
 namespace inkveil {
 
+// The toast window's size in logical pixels. 200 high, not 160: the card is 165 px tall and the
+// page keeps 1rem around it, so a 160 px window cut off its top and bottom edges.
+inline constexpr int kTimerToastWidth = 320;
+inline constexpr int kTimerToastHeight = 200;
+
 struct ToastPosition {
   int x = 0, y = 0;  // physical pixels
   friend bool operator==(const ToastPosition&, const ToastPosition&) = default;
@@ -17,10 +22,12 @@ using platform::NotificationCorner;
 
 // Centred 160 px left of the icon's centre, 12 px below it; negatives become 0.
 ToastPosition toast_position_under_tray(const platform::ScreenRect& icon);
-// When the tray does not say where its icon is: under the top-right corner of the work area, or
-// under its top-left corner when the notification server shows its bubbles top right, so that
-// the timer's own notification does not cover the toast. It never leaves the work area's
-// monitor, whose origin may be negative.
+// When the tray does not say where its icon is: in the bottom-right corner of the work area, above
+// the overlay's pass-through badge, where none of the overlay's controls are and where the
+// notification servers that show top right or top centre put nothing; when the server shows its
+// bubbles bottom right, in the top-right corner under the overlay's row of top buttons. It never
+// leaves the work area's monitor, whose origin may be negative. Physical pixels, scale times the
+// logical ones.
 ToastPosition toast_position_in_work_area(const platform::ScreenRect& work_area, int scale,
                                           NotificationCorner notifications = {});
 

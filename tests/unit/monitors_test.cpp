@@ -247,10 +247,11 @@ TEST_F(Monitors, HighlightsStayCentredOnThePointerOnEveryMonitor) {
 }
 
 TEST_F(Monitors, TheToastOpensOnThePointersMonitor) {
+  // Bottom right of each work area (30 px of panel at the top), 48 px above its bottom edge.
   const std::pair<Point, std::pair<int, int>> cases[] = {
-      {{100, 100}, {1920 - 320 - 12, 42}},
-      {{-100, 100}, {-320 - 12, 42}},
-      {{2000, -100}, {4480 - 320 - 12, -1440 + 42}},
+      {{100, 100}, {1920 - 320 - 12, 1080 - 200 - 48}},
+      {{-100, 100}, {-320 - 12, 800 - 200 - 48}},
+      {{2000, -100}, {4480 - 320 - 12, 0 - 200 - 48}},
   };
   for (const auto& [pointer, spot] : cases) {
     desktop.pointer = pointer;
@@ -258,7 +259,7 @@ TEST_F(Monitors, TheToastOpensOnThePointersMonitor) {
     EXPECT_EQ(toast->position_, spot) << pointer.x << "," << pointer.y;
   }
   // A monitor narrower than the toast keeps it on that monitor.
-  EXPECT_EQ(toast_position_in_work_area({-300, 0, 300, 600}, 1), (ToastPosition{-300, 12}));
+  EXPECT_EQ(toast_position_in_work_area({-300, 0, 300, 600}, 1), (ToastPosition{-300, 352}));
 }
 
 TEST_F(Monitors, PassThroughKeepsTheDrawingAndHandsInputToTheDesktop) {

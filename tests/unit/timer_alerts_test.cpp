@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/gtk/notification_corner.h"
 #include "tests/unit/app_fixture.h"
 #include "tray/countdown.h"
@@ -85,7 +88,7 @@ TEST_F(TimerAlerts, WithoutAFileOrPlayerTheBellRingsSixTimesUnstoppably) {
   }
 }
 
-TEST(ToastPlacement, SitsUnderTheTrayIconOrElseUnderTheWorkAreasTopRightCorner) {
+TEST(ToastPlacement, SitsUnderTheTrayIconWhenTheTraySaysWhereItIs) {
   const std::pair<platform::ScreenRect, ToastPosition> under_icon[] = {
       {{1000, 0, 44, 24}, {862, 36}},
       {{10, 0, 44, 24}, {0, 36}},     // left edge clamps to 0
@@ -95,11 +98,9 @@ TEST(ToastPlacement, SitsUnderTheTrayIconOrElseUnderTheWorkAreasTopRightCorner) 
   for (const auto& [icon, spot] : under_icon) {
     EXPECT_EQ(toast_position_under_tray(icon), spot) << icon.x << "," << icon.y;
   }
-  EXPECT_EQ(toast_position_in_work_area({0, 27, 1920, 1053}, 1), (ToastPosition{1588, 39}));
-  EXPECT_EQ(toast_position_in_work_area({1920, 0, 3840, 2160}, 2), (ToastPosition{5108, 12}));
 }
 
-TEST(ToastPlacement, KeepsClearOfWhereTheNotificationServerShows) {
+TEST(ToastPlacement, NotificationServersAreKnownByName) {
   const std::pair<const char*, NotificationCorner> servers[] = {
       {"dunst", NotificationCorner::top_right},
       {"Xfce Notify Daemon", NotificationCorner::top_right},
@@ -111,30 +112,97 @@ TEST(ToastPlacement, KeepsClearOfWhereTheNotificationServerShows) {
   for (const auto& [name, corner] : servers) {
     EXPECT_EQ(gtk::notification_corner_of(name), corner) << name;
   }
+}
 
-  const platform::ScreenRect area{0, 27, 1920, 1053};
-  EXPECT_EQ(toast_position_in_work_area(area, 1, NotificationCorner::top_right),
-            (ToastPosition{12, 39}));
-  for (const auto corner : {NotificationCorner::top_centre, NotificationCorner::bottom_right,
-                            NotificationCorner::unknown}) {
-    EXPECT_EQ(toast_position_in_work_area(area, 1, corner), (ToastPosition{1588, 39}));
+// A rectangle in logical pixels of the overlay, which covers the work area.
+struct Box {
+  int left, top, right, bottom;
+  bool overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+
+// Where the overlay's own controls are on a work area w × h (logical pixels), as the page lays
+// them out: the sidebar button, the properties button and panel (as tall as the window allows,
+// with the export menu beside them), the row of top buttons right of the centre, the
+// pass-through badge.
+std::vector<std::pair<const char*, Box>> overlay_controls(int w, int h) {
+  return {{"sidebar button", {20, 20, 65, 65}},
+          {"properties panel", {20, 70, 260, h - 20}},
+          {"top buttons", {w / 2 + 285, 15, w / 2 + 555, 60}},
+          {"pass-through badge", {w - 16 - 240, h - 41, w - 16, h - 16}}};
+}
+
+// Where the notification server shows its bubbles, 400 × 160 logical pixels at most.
+std::optional<Box> bubbles(NotificationCorner corner, int w, int h) {
+  switch (corner) {
+    case NotificationCorner::top_right:
+      return Box{w - 410, 0, w, 170};
+    case NotificationCorner::top_centre:
+      return Box{w / 2 - 200, 0, w / 2 + 200, 170};
+    case NotificationCorner::bottom_right:
+      return Box{w - 410, h - 170, w, h};
+    case NotificationCorner::unknown:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+TEST(ToastPlacement, CoversNoneOfTheOverlaysControlsNorTheNotificationsOnAnyMonitor) {
+  struct Monitor {
+    platform::ScreenRect work_area;  // physical pixels
+    int scale;
+  };
+  const Monitor monitors[] = {
+      {{0, 0, 1920, 1080}, 1},    {{0, 27, 1920, 1053}, 1}, {{1920, 0, 1280, 800}, 1},
+      {{-1366, 0, 1366, 768}, 1}, {{0, 0, 1024, 768}, 1},   {{0, 0, 800, 600}, 1},
+      {{1920, 0, 3840, 2160}, 2}, {{0, 0, 2560, 1600}, 2},
+  };
+  for (const auto& [area, scale] : monitors) {
+    const int w = area.width / scale;
+    const int h = area.height / scale;
+    for (const auto corner : {NotificationCorner::unknown, NotificationCorner::top_right,
+                              NotificationCorner::top_centre, NotificationCorner::bottom_right}) {
+      SCOPED_TRACE(::testing::Message()
+                   << area.x << "," << area.y << " " << area.width << "x" << area.height << " @"
+                   << scale << " notifications " << static_cast<int>(corner));
+      const auto spot = toast_position_in_work_area(area, scale, corner);
+      ASSERT_EQ((spot.x - area.x) % scale, 0);
+      const int x = (spot.x - area.x) / scale;
+      const int y = (spot.y - area.y) / scale;
+      const Box toast{x, y, x + kTimerToastWidth, y + kTimerToastHeight};
+      EXPECT_TRUE(toast.left >= 0 && toast.top >= 0 && toast.right <= w && toast.bottom <= h)
+          << "inside the work area: " << x << "," << y;
+      for (const auto& [name, control] : overlay_controls(w, h)) {
+        EXPECT_FALSE(toast.overlaps(control)) << name << " covered: " << x << "," << y;
+      }
+      if (const auto shown = bubbles(corner, w, h)) {
+        EXPECT_FALSE(toast.overlaps(*shown)) << "notifications covered: " << x << "," << y;
+      }
+    }
   }
 }
 
-TEST_F(TimerAlerts, TheToastMovesAwayFromATopRightNotificationServer) {
+TEST(ToastPlacement, AWorkAreaSmallerThanTheToastKeepsItOnItsMonitor) {
+  EXPECT_EQ(toast_position_in_work_area({-300, 100, 300, 200}, 1), (ToastPosition{-300, 100}));
+  EXPECT_EQ(toast_position_in_work_area({0, 0, 300, 200}, 1, NotificationCorner::bottom_right),
+            (ToastPosition{0, 72}));
+}
+
+TEST_F(TimerAlerts, TheToastMovesAwayFromABottomRightNotificationServer) {
   desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
+  desktop.notifications = NotificationCorner::bottom_right;
+  finish();
+  EXPECT_EQ(toast->position_, (std::pair{1588, 72}));
   desktop.notifications = NotificationCorner::top_right;
   finish();
-  EXPECT_EQ(toast->position_, (std::pair{12, 12}));
-  desktop.notifications = NotificationCorner::top_centre;
-  finish();
-  EXPECT_EQ(toast->position_, (std::pair{1588, 12}));
+  EXPECT_EQ(toast->position_, (std::pair{1588, 832}));
 }
 
 TEST_F(TimerAlerts, ShowingTheToastPlacesItThenTellsItsPage) {
   desktop.work_area = platform::ScreenRect{0, 0, 1920, 1080};
   finish();
-  EXPECT_EQ(toast->position_, (std::pair{1588, 12})) << "the tray does not say where it is";
+  EXPECT_EQ(toast->position_, (std::pair{1588, 832})) << "the tray does not say where it is";
   EXPECT_TRUE(toast->visible_);
   EXPECT_FALSE(toast->focused_);
 
