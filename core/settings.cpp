@@ -17,6 +17,16 @@ namespace inkveil {
 
 using json = nlohmann::ordered_json;
 
+std::string_view at_start_name(AtStart choice) {
+  return choice == AtStart::last_page ? "last-page" : "fresh-chat";
+}
+
+std::optional<AtStart> parse_at_start(std::string_view name) {
+  if (name == "fresh-chat") return AtStart::fresh_chat;
+  if (name == "last-page") return AtStart::last_page;
+  return std::nullopt;
+}
+
 platform::Result<std::filesystem::path> settings_path(const platform::Desktop& desktop) {
   auto folder = desktop.data_dir();
   if (!folder) return platform::fail(folder.error());
@@ -66,12 +76,14 @@ platform::Result<AppSettings> parse_settings(std::string_view text) {
   // ignored like those keys themselves.
   int start_minimized_keys = 0;
   int shortcuts_keys = 0;
+  int at_start_keys = 0;
   const json::parser_callback_t watch_keys = [&](int depth, json::parse_event_t event,
                                                  json& parsed) {
     if (event == json::parse_event_t::key && depth == 1) {
       const auto& key = parsed.get_ref<const std::string&>();
       if (key == "start_minimized") ++start_minimized_keys;
       if (key == "shortcuts") ++shortcuts_keys;
+      if (key == "at_start") ++at_start_keys;
     }
     return true;
   };
@@ -79,12 +91,20 @@ platform::Result<AppSettings> parse_settings(std::string_view text) {
   if (document.is_discarded()) return platform::fail("settings: not valid JSON");
   if (start_minimized_keys > 1) return platform::fail("settings: duplicate key start_minimized");
   if (shortcuts_keys > 1) return platform::fail("settings: duplicate key shortcuts");
+  if (at_start_keys > 1) return platform::fail("settings: duplicate key at_start");
   if (!document.is_object()) return platform::fail("settings: not an object");
 
   AppSettings settings;
   if (const auto flag = document.find("start_minimized"); flag != document.end()) {
     if (!flag->is_boolean()) return platform::fail("settings: start_minimized is not a boolean");
     settings.start_minimized = flag->get<bool>();
+  }
+  if (const auto at_start = document.find("at_start"); at_start != document.end()) {
+    const auto choice = at_start->is_string()
+                            ? parse_at_start(at_start->get_ref<const std::string&>())
+                            : std::nullopt;
+    if (!choice) return platform::fail("settings: at_start is not \"fresh-chat\" or \"last-page\"");
+    settings.at_start = *choice;
   }
   if (const auto shortcuts = document.find("shortcuts"); shortcuts != document.end()) {
     read_shortcuts(*shortcuts, settings);
@@ -99,6 +119,12 @@ std::string serialize_settings(const AppSettings& settings, std::string_view pre
     if (kept.is_object()) document = std::move(kept);
   }
   document["start_minimized"] = settings.start_minimized;
+  // The default is left out, like the default shortcuts.
+  if (settings.at_start == AtStart::fresh_chat) {
+    document.erase("at_start");
+  } else {
+    document["at_start"] = at_start_name(settings.at_start);
+  }
   if (settings.shortcuts.empty()) {
     document.erase("shortcuts");
   } else {
@@ -169,6 +195,14 @@ platform::Status SettingsStore::set_start_minimized(bool enabled) {
   next.start_minimized = enabled;
   if (auto saved = save_settings(desktop_, next); !saved) return saved;
   cached_ = next;
+  return {};
+}
+
+platform::Status SettingsStore::set_at_start(AtStart choice) {
+  auto next = current();
+  next.at_start = choice;
+  if (auto saved = save_settings(desktop_, next); !saved) return saved;
+  cached_ = std::move(next);
   return {};
 }
 

@@ -14,8 +14,16 @@
 
 namespace inkveil {
 
+// What a start opens: a fresh chat in front of the stored ones, or the chat and page last open.
+enum class AtStart { fresh_chat, last_page };
+
+// "fresh-chat" / "last-page": the settings file's and the bridge's spelling.
+std::string_view at_start_name(AtStart choice);
+std::optional<AtStart> parse_at_start(std::string_view name);
+
 struct AppSettings {
   bool start_minimized = false;
+  AtStart at_start = AtStart::fresh_chat;
   // The combinations set by the user (canonical, each valid on its own); the other actions keep
   // their defaults.
   ShortcutBindings shortcuts{};
@@ -27,7 +35,8 @@ struct AppSettings {
 // Creates the data folder (and parents) on every call.
 platform::Result<std::filesystem::path> settings_path(const platform::Desktop& desktop);
 
-// Strict about the file: an object whose start_minimized, when present, is a boolean; no duplicate
+// Strict about the file: an object whose start_minimized, when present, is a boolean and whose
+// at_start is one of the choices' names; no duplicate
 // top-level key we read; nothing but whitespace after it. Lenient about the shortcuts: an entry
 // naming an unknown action or holding no usable combination is left out with a warning line.
 platform::Result<AppSettings> parse_settings(std::string_view text);
@@ -54,6 +63,7 @@ class SettingsStore {
 
   const AppSettings& current();
   platform::Status set_start_minimized(bool enabled);
+  platform::Status set_at_start(AtStart choice);
   // Replaces the configured shortcuts; nothing changes when the file cannot be written.
   platform::Status set_shortcuts(ShortcutBindings configured);
 

@@ -66,7 +66,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
       [&desktop = desktop_](std::function<void()> work) {
         desktop.post_to_main_loop(std::move(work));
       });
-  add_workspace_commands(state_->commands, *state_->workspace);
+  add_workspace_commands(state_->commands, *state_->workspace, state_->settings);
   add_overlay_commands(state_->commands, state_->overlay);
   add_shortcut_commands(state_->commands, state_->shortcuts);
   state_->tray_menu_actions.quit = [this] { request_quit(); };

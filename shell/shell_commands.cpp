@@ -1,6 +1,7 @@
 #include "shell/shell_commands.h"
 
 #include "core/bridge/args.h"
+#include "core/bridge/printable.h"
 #include "core/settings.h"
 #include "shell/autostart.h"
 #include "shell/clipboard_commands.h"
@@ -42,6 +43,22 @@ void add_shell_commands(bridge::Dispatcher& dispatcher, platform::Desktop& deskt
                                       return null_or_error(settings.set_start_minimized(enabled));
                                     });
                       });
+
+  dispatcher.add_sync("get_at_start", Access::main_only,
+                      [&settings](const Call&) -> platform::Result<json> {
+                        return json(at_start_name(settings.current().at_start));
+                      });
+
+  dispatcher.add_sync(
+      "set_at_start", Access::main_only, [&settings](const Call& call) -> platform::Result<json> {
+        return then(Args(call.name, call.args).string("choice"),
+                    [&](const std::string& name) -> platform::Result<json> {
+                      const auto choice = parse_at_start(name);
+                      if (!choice)
+                        return platform::fail("Unknown start choice: " + bridge::printable(name));
+                      return null_or_error(settings.set_at_start(*choice));
+                    });
+      });
 
   // Read from the entry itself each time, so a change made outside the app shows.
   dispatcher.add_sync("get_start_at_login", Access::main_only,

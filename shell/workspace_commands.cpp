@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bridge/args.h"
+#include "core/settings.h"
 
 namespace inkveil {
 namespace {
@@ -110,6 +111,23 @@ platform::Result<ChatList> chat_list(std::string_view command, const json& argum
   });
 }
 
+// save_page's chatTitle and chatTimestamp: the fields of a chat the store may not hold yet.
+platform::Result<std::optional<ChatEntry>> new_chat(const Args& args, const json& arguments) {
+  return bridge::then(
+      args.optional_string("chatTitle"),
+      [&](std::optional<std::string> title) -> platform::Result<std::optional<ChatEntry>> {
+        const auto when = arguments.find("chatTimestamp");
+        const bool timed = when != arguments.end() && !when->is_null();
+        if (!title && !timed) return std::nullopt;
+        if (!title) return std::unexpected(args.string("chatTitle").error());
+        if (!timed) return std::unexpected(args.number("chatTimestamp").error());
+        return bridge::then(timestamp(args, arguments, "chatTimestamp"),
+                            [&](json stamp) -> platform::Result<std::optional<ChatEntry>> {
+                              return ChatEntry{{}, std::move(*title), std::move(stamp), {}};
+                            });
+      });
+}
+
 StoreWorker::Answer null_or_error(const platform::Status& status) {
   if (!status) return std::unexpected(status.error());
   return json(nullptr);
@@ -129,18 +147,22 @@ void reject(StoreWorker& worker, const Reply& reply, std::string error) {
 }  // namespace
 
 // The commands that carry drawings and images take large messages; the rest small ones.
-void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker) {
+void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker,
+                            SettingsStore& settings) {
   using bridge::MessageSize;
-  dispatcher.add("load_workspace", Access::main_only, [&worker](const Call&, const Reply& reply) {
-    submit(worker, reply, [](WorkspaceStore& store) { return store.load(); });
-    // After the answer, so the start does not wait for it; still ahead of every later write.
-    worker.submit(
-        [](WorkspaceStore& store) -> StoreWorker::Answer {
-          store.remove_unreferenced_files();
-          return json(nullptr);
-        },
-        [](const StoreWorker::Answer&) {});
-  });
+  dispatcher.add(
+      "load_workspace", Access::main_only, [&worker, &settings](const Call&, const Reply& reply) {
+        // Read here, on the main loop: the settings are not the worker's.
+        const auto at_start = settings.current().at_start;
+        submit(worker, reply, [at_start](WorkspaceStore& store) { return store.load(at_start); });
+        // After the answer, so the start does not wait for it; still ahead of every later write.
+        worker.submit(
+            [](WorkspaceStore& store) -> StoreWorker::Answer {
+              store.remove_unreferenced_files();
+              return json(nullptr);
+            },
+            [](const StoreWorker::Answer&) {});
+      });
 
   // The answer is the record's JSON text, handed to the page as a string it parses itself: the
   // main loop never builds (or converts) a tree of a large drawing.
@@ -186,13 +208,15 @@ void add_workspace_commands(bridge::Dispatcher& dispatcher, StoreWorker& worker)
       "save_page", Access::main_only,
       [&worker](const Call& call, const Reply& reply) {
         const Args args(call.name, call.args);
-        auto values = bridge::all(args.string("chatId"), args.string("page"));
+        auto values =
+            bridge::all(args.string("chatId"), args.string("page"), new_chat(args, call.args));
         if (!values) return reject(worker, reply, values.error());
-        auto [chat_id, page] = std::move(*values);
+        auto [chat_id, page, chat] = std::move(*values);
         // Parsed and checked on the worker: a large page must not hold up the main loop.
         submit(worker, reply,
-               [chat_id = std::move(chat_id), page = std::move(page)](WorkspaceStore& store) {
-                 return null_or_error(store.save_page(chat_id, page));
+               [chat_id = std::move(chat_id), page = std::move(page),
+                chat = std::move(chat)](WorkspaceStore& store) {
+                 return null_or_error(store.save_page(chat_id, page, chat));
                });
       },
       MessageSize::large);

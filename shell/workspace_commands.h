@@ -4,10 +4,13 @@
 #pragma once
 
 #include "core/bridge/dispatcher.h"
+#include "core/settings.h"
 #include "store/store_worker.h"
 
 namespace inkveil {
 
-void add_workspace_commands(bridge::Dispatcher& dispatcher, store::StoreWorker& worker);
+// settings: the "at start" choice, read at each load.
+void add_workspace_commands(bridge::Dispatcher& dispatcher, store::StoreWorker& worker,
+                            SettingsStore& settings);
 
 }  // namespace inkveil

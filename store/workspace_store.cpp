@@ -62,8 +62,20 @@ SqlResult<std::string> get_meta(Connection& db, std::string_view key) {
   return *row ? std::string(statement->column_text(0)) : std::string();
 }
 
-// The chat row exists afterwards: created last in order, untitled, when new.
-SqlStatus ensure_chat(Connection& db, const std::string& id) {
+// The chat row exists afterwards: a new one is created in front with the given title and
+// timestamp, or without them (untitled, last in order).
+SqlStatus ensure_chat(Connection& db, const std::string& id,
+                      const std::optional<ChatEntry>& fields) {
+  if (fields) {
+    auto statement = db.prepare(
+        "INSERT INTO chats(id, title, timestamp, position) "
+        "VALUES(?, ?, ?, (SELECT COALESCE(MIN(position) - 1, 0) FROM chats)) "
+        "ON CONFLICT(id) DO NOTHING");
+    if (!statement) return std::unexpected(statement.error());
+    statement->bind(1, std::string_view(id)).bind(2, std::string_view(fields->title));
+    bind_number(*statement, 3, fields->timestamp);
+    return statement->run();
+  }
   auto statement = db.prepare(
       "INSERT INTO chats(id, title, timestamp, position) "
       "VALUES(?1, '', 0, (SELECT COALESCE(MAX(position) + 1, 0) FROM chats)) "
@@ -270,7 +282,7 @@ platform::Status WorkspaceStore::write(Body body) {
   return {};
 }
 
-platform::Result<Json> WorkspaceStore::load() {
+platform::Result<Json> WorkspaceStore::load(AtStart at_start) {
   const bool first = !loaded_once_;
   loaded_once_ = true;
   Json notice = nullptr;
@@ -293,6 +305,7 @@ platform::Result<Json> WorkspaceStore::load() {
   }
   tidy_due_ = first && mode_ == Mode::read_write;
 
+  auto start = prepare_start(at_start);
   auto workspace = read_workspace();
   if (!workspace && mode_ == Mode::read_write && notice.is_null()) {
     // A damaged page can hide behind a clean header; only now is the full check worth its cost.
@@ -301,6 +314,7 @@ platform::Result<Json> WorkspaceStore::load() {
       auto replaced = replace_damaged();
       if (!replaced) return platform::fail(workspace.error());
       notice = *replaced;
+      start = {};
       workspace = mode_ == Mode::read_write ? read_workspace() : platform::Result<Json>(Json{});
     }
   }
@@ -311,10 +325,28 @@ platform::Result<Json> WorkspaceStore::load() {
   }
   if (!(*workspace)["notice"].is_null() && notice.is_null()) notice = (*workspace)["notice"];
   (*workspace)["notice"] = notice;
+  (*workspace)["startChatId"] = start.chat_id;
+  (*workspace)["startPageId"] = start.page_id;
   (*workspace)["saveError"] = mode_ == Mode::read_write
                                   ? Json(nullptr)
                                   : Json(open_error_.empty() ? "unknown" : open_error_);
   return workspace;
+}
+
+ChatPage WorkspaceStore::prepare_start(AtStart at_start) {
+  if (!db_) return {};
+  // A failure costs only the tidying: the start then opens a fresh chat, and the connection is
+  // kept so that reading the workspace finds out whether the file is damaged.
+  if (mode_ != Mode::read_write) {
+    const auto empty = find_empty_chats(*db_);
+    if (!empty) return {};
+    return start_target(*db_, at_start, *empty).value_or(ChatPage{});
+  }
+  Transaction transaction(*db_);
+  if (!transaction.begun()) return {};
+  auto target = clear_empty_chats(*db_, at_start);
+  if (!target || !transaction.commit()) return {};
+  return std::move(*target);
 }
 
 platform::Result<Json> WorkspaceStore::read_workspace() {
@@ -490,8 +522,8 @@ namespace {
 
 // Upserts the page row by the record's id: a new page goes last in its chat.
 SqlStatus write_page(Connection& db, const std::string& chat_id, const PageEntry& page,
-                     std::string_view record) {
-  if (auto done = ensure_chat(db, chat_id); !done) return done;
+                     std::string_view record, const std::optional<ChatEntry>& new_chat = {}) {
+  if (auto done = ensure_chat(db, chat_id, new_chat); !done) return done;
   auto existing = db.prepare("SELECT chat_id FROM pages WHERE id = ?");
   if (!existing) return std::unexpected(existing.error());
   existing->bind(1, std::string_view(page.id));
@@ -525,11 +557,12 @@ SqlStatus write_page(Connection& db, const std::string& chat_id, const PageEntry
 
 }  // namespace
 
-platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std::string& record) {
+platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std::string& record,
+                                           const std::optional<ChatEntry>& new_chat) {
   if (chat_id.empty()) return failed("the page has no chat");
   const auto page = check_page_text(record);
   if (!page) return std::unexpected(page.error());
-  return write([&](Connection& db) { return write_page(db, chat_id, *page, record); });
+  return write([&](Connection& db) { return write_page(db, chat_id, *page, record, new_chat); });
 }
 
 platform::Status WorkspaceStore::patch_page(const std::string& chat_id, const std::string& changed,

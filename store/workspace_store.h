@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/shell.h"
 #include "store/element_patch.h"
 #include "store/sqlite.h"
+#include "store/start_chat.h"
 #include "store/workspace_records.h"
 
 namespace inkveil::store {
@@ -25,8 +27,10 @@ class WorkspaceStore {
 
   // The load_workspace answer: {chats, activeChatId, activePageId, imported, notice, saveError},
   // each page listed with its list fields only (id, title, timestamp, isPinned).
+  // Also clears away the empty chats but the one this start opens, which the answer names as
+  // startChatId and startPageId (empty: the start opens a fresh chat).
   // Fails only when nothing at all could be read.
-  platform::Result<Json> load();
+  platform::Result<Json> load(AtStart at_start = AtStart::fresh_chat);
   // After the first load of a process, and before anything else may write: removes the image
   // files no stored page references any more. Does nothing at any other time.
   void remove_unreferenced_files();
@@ -36,7 +40,10 @@ class WorkspaceStore {
   platform::Status import_workspace(const ChatList& list, const std::vector<std::string>& records);
   platform::Status save_chats(const ChatList& list);
   // record is the page's JSON text, stored as given once it checks out.
-  platform::Status save_page(const std::string& chat_id, const std::string& record);
+  // new_chat: the chat's title and timestamp, for a chat the store may not hold yet; when it does
+  // not, the chat is stored in front of the others with its page in the same transaction.
+  platform::Status save_page(const std::string& chat_id, const std::string& record,
+                             const std::optional<ChatEntry>& new_chat = std::nullopt);
   // changed is the page's record holding only its added and changed elements, order all its
   // element ids: the record is stored with its other elements as they were stored. Fails,
   // changing nothing, when there is no stored record or it lacks one of the elements.
@@ -56,6 +63,8 @@ class WorkspaceStore {
   // A damaged file goes aside and a fresh database starts; answers the sentence for the user.
   platform::Result<std::string> replace_damaged();
   platform::Result<Json> read_workspace();
+  // Clears the empty chats when writable; answers what the start opens.
+  ChatPage prepare_start(AtStart at_start);
   // The error text of a failed write; drops a connection that may have gone bad.
   std::string write_failure(const SqlError& error);
   template <class Body>

@@ -118,16 +118,11 @@ describe("numbered markers on the overlay", () => {
         app = await App.start({ dataHome });
         await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
         assert.equal(await toggleLabel(app), "Enable auto numbering", "off again after a restart");
-        // Every start puts a fresh chat in front; it reaches the store with the next write, here
-        // the save the shell asks for before quitting. The markers are in the chat behind it.
-        // That save is skipped until the canvas has reported its first change, so ask until the
-        // fresh chat is there.
-        const chats = await waitFor("the fresh chat saved in front", async () => {
-          assert.equal(await app.eval("main", "return await window.__inkveilBeforeQuit()"), true);
-          const stored = await storedChats(app);
-          return markersOf(stored[0].pages[0]).length === 0 && stored;
-        });
-        const kept = chats[1].pages[0];
+        // Every start puts a fresh chat in front, stored only once something is drawn on it: the
+        // save the shell asks for before quitting leaves the markers' chat the newest stored one.
+        assert.equal(await app.eval("main", "return await window.__inkveilBeforeQuit()"), true);
+        const chats = await storedChats(app);
+        const kept = chats[0].pages[0];
         const markers = markersOf(kept);
         assert.deepEqual(
           markers.map((m) => [m.text, m.fontFamily]),

@@ -316,6 +316,40 @@ TEST_F(WorkspaceStoreTest, ProcessDeathKeepsCommittedWritesAndNothingOfAnUnfinis
   EXPECT_EQ(layout(load()), (decltype(layout(loaded)){{"c1", {"p1"}}, {"c9", {"p9", "p10"}}}));
 }
 
+TEST_F(WorkspaceStoreTest, ANewChatsFirstPageStoresChatPageAndDrawingInOneTransaction) {
+  const ChatEntry fresh{"", "Chat Mar 5, 3:07 PM", 1741187220000, {}};
+  const std::string drawn = page_record("p2", "First", {stroke("s1")}).dump();
+  {
+    auto store = open();
+    ASSERT_STORED(store.save_page("c1", page_record("p1", "Older").dump()));
+    ASSERT_STORED(store.save_chats(list_of({{"c1", "Older chat", 1, {entry("p1", "Older")}}})));
+  }
+  // Dying at the commit leaves neither the chat nor its page.
+  EXPECT_EQ(in_child([&] {
+              trap_commits();
+              auto store = open();
+              if (!store.load()) return std::string("load failed");
+              die_at_next_commit();
+              (void)store.save_page("c2", drawn, fresh);
+              return std::string("survived the commit");
+            }),
+            "");
+  EXPECT_EQ(layout(load()), (decltype(layout(load())){{"c1", {"p1"}}}));
+
+  auto store = open();
+  ASSERT_STORED(store.save_page("c2", drawn, fresh));
+  Json loaded = load();
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c2", {"p2"}}, {"c1", {"p1"}}}));
+  EXPECT_EQ(loaded["chats"][0]["title"], fresh.title);
+  EXPECT_EQ(loaded["chats"][0]["timestamp"], 1741187220000);
+  EXPECT_EQ(loaded["chats"][0]["pages"][0], Json::parse(drawn));
+  // A chat already stored keeps its own fields and place.
+  ASSERT_STORED(store.save_page("c1", page_record("p3", "Later").dump(), fresh));
+  loaded = load();
+  EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c2", {"p2"}}, {"c1", {"p1", "p3"}}}));
+  EXPECT_EQ(loaded["chats"][1]["title"], "Older chat");
+}
+
 TEST_F(WorkspaceStoreTest, OpensADatabaseOfEveryEarlierVersion) {
   for (int version = 0; version < store::schema_version(); ++version) {
     SCOPED_TRACE("version " + std::to_string(version));

@@ -34,6 +34,8 @@ export interface CommandArgs {
   move_to_next_monitor: Record<string, never>;
   get_start_minimized: Record<string, never>;
   set_start_minimized: { enabled: boolean };
+  get_at_start: Record<string, never>;
+  set_at_start: { choice: "fresh-chat" | "last-page" };
   get_start_at_login: Record<string, never>;
   set_start_at_login: { enabled: boolean };
   get_shortcuts: Record<string, never>;
@@ -65,7 +67,12 @@ export interface CommandArgs {
     activeChatId: string;
     activePageId: string;
   };
-  save_page: { chatId: string; page: string };
+  save_page: {
+    chatId: string;
+    page: string;
+    chatTitle?: string | null;
+    chatTimestamp?: number | null;
+  };
   patch_page: { chatId: string; page: string; order: readonly string[] };
   delete_chat: { id: string };
   delete_page: { id: string };
@@ -107,6 +114,8 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
     "cursor-circle-highlight",
     "timer-toast",
   ],
+  get_at_start: ["main"],
+  set_at_start: ["main"],
   get_start_at_login: ["main"],
   set_start_at_login: ["main"],
   get_shortcuts: ["main"],

@@ -99,6 +99,43 @@ describe("settings dialog", () => {
     }
   });
 
+  it("shows what a start opens as the shell has it; the row sends the other choice", async () => {
+    const { context, page, watch } = await site.open({
+      beforeLoad: holdAnswers(["get_at_start"]),
+    });
+    try {
+      await showSettings(page);
+      assert.deepEqual(await switchState(page, "at-start-toggle"), {
+        checked: "false",
+        disabled: true,
+      });
+      await page.evaluate(() =>
+        /** @type {any} */ (window).__answer.get_at_start("last-page"),
+      );
+      await until(
+        async () => !(await switchState(page, "at-start-toggle")).disabled,
+        "the switch to be enabled",
+      );
+      assert.equal(
+        (await switchState(page, "at-start-toggle")).checked,
+        "true",
+      );
+      await page.getByText("At start: reopen the last page").click();
+      assert.equal(
+        (await switchState(page, "at-start-toggle")).checked,
+        "false",
+      );
+      await page.getByText("Off: open a fresh chat").click();
+      assert.deepEqual(
+        (await callsOf(page, "set_at_start")).map((c) => c.args),
+        [{ choice: "fresh-chat" }, { choice: "last-page" }],
+      );
+      assert.deepEqual(await watch.problems(), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it("shows off when the setting cannot be read, and springs back when it cannot be changed", async () => {
     const { context, page, watch } = await site.open({
       errors: { get_start_minimized: "Settings file unreadable" },

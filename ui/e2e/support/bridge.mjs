@@ -338,6 +338,18 @@ export async function installStandInBridge(page, options = {}) {
         },
         save_page: (a) => {
           const page = JSON.parse(a.page);
+          // A chat new to the store goes in front, with the fields sent for it.
+          const known = db.chats.some(
+            (/** @type {any} */ c) => c.id === a.chatId,
+          );
+          if (!known && a.chatTitle != null) {
+            db.chats.unshift({
+              id: a.chatId,
+              title: a.chatTitle,
+              timestamp: a.chatTimestamp,
+              pages: [],
+            });
+          }
           db.pages[page.id] = page;
           place(a.chatId, page.id);
           return null;

@@ -71,32 +71,54 @@ const ids = (s: ChatStore) => [
 ];
 
 describe("start-up", () => {
-  it("lists two fresh chats on a first start and writes nothing", async () => {
+  it("lists one fresh chat on a first start and writes nothing", async () => {
     vi.useFakeTimers({ now: new Date(2025, 2, 5, 15, 7), toFake: ["Date"] });
     const { s, db } = await started();
     const { chats } = s.getState();
-    expect(chats).toHaveLength(2);
-    expect(ids(s)).toEqual([chats[0]!.id, chats[0]!.pages[0]!.id]);
-    for (const chat of chats) {
-      expect(chat.id).toMatch(/^chat_\d+_[0-9a-z]{0,9}$/);
-      expect(chat.title).toBe(`Chat ${formatTitleTime(Date.now())}`);
-      expect(chat.timestamp).toBe(Date.now());
-      expect(chat.pages).toEqual([
-        {
-          id: expect.stringMatching(/^page_\d+_[0-9a-z]{0,9}$/),
-          title: `Drawing ${formatTitleTime(Date.now())}`,
-          timestamp: Date.now(),
-          isPinned: false,
-          elements: [],
-          appState: {},
-          nextAutoNumber: 1,
-        },
-      ]);
-    }
+    expect(chats).toHaveLength(1);
+    const [chat] = chats;
+    expect(ids(s)).toEqual([chat!.id, chat!.pages[0]!.id]);
+    expect(chat!.id).toMatch(/^chat_\d+_[0-9a-z]{0,9}$/);
+    expect(chat!.title).toBe(`Chat ${formatTitleTime(Date.now())}`);
+    expect(chat!.timestamp).toBe(Date.now());
+    expect(chat!.pages).toEqual([
+      {
+        id: expect.stringMatching(/^page_\d+_[0-9a-z]{0,9}$/),
+        title: `Drawing ${formatTitleTime(Date.now())}`,
+        timestamp: Date.now(),
+        isPinned: false,
+        elements: [],
+        appState: {},
+        nextAutoNumber: 1,
+      },
+    ]);
     expect(formatTitleTime(Date.now())).toMatch(/^Mar 5, 3:07\sPM$/);
     await settle();
     expect(db.calls).toEqual([]);
     expect(db.chats()).toEqual([]);
+  });
+
+  it("opens the stored chat and page the store names, with no fresh chat", async () => {
+    // The last page open (at start: reopen) or an empty newest chat to reuse.
+    const { s, db } = await started(twoChats(), {
+      startChatId: "b",
+      startPageId: "b2",
+    });
+    expect(s.getState().chats.map((c) => c.id)).toEqual(["b", "a"]);
+    expect(ids(s)).toEqual(["b", "b2"]);
+    expect(s.isPageRead("b2")).toBe(true);
+    await s.flush();
+    expect(db.calls).toEqual([]);
+  });
+
+  it("opens a fresh chat when the named page is no longer there", async () => {
+    const { s } = await started(twoChats(), {
+      startChatId: "b",
+      startPageId: "gone",
+    });
+    const { chats } = s.getState();
+    expect(chats.map((c) => c.id)).toEqual([chats[0]!.id, "b", "a"]);
+    expect(ids(s)[0]).toBe(chats[0]!.id);
   });
 
   it("puts one fresh chat in front of the stored ones, ignoring the stored selection", async () => {
@@ -170,7 +192,7 @@ describe("start-up", () => {
     db.state.loadFailing = "unable to open database file";
     const s = new ChatStore(db.backend);
     await s.start();
-    expect(s.getState().chats).toHaveLength(2);
+    expect(s.getState().chats).toHaveLength(1);
     expect(s.getState().saveError).toBe("unable to open database file");
     expect(errors).toHaveBeenCalledWith(
       "Failed to load chats:",
@@ -189,6 +211,80 @@ describe("start-up", () => {
     expect(s.getState().saveError).toBe("attempt to write a readonly database");
     s.dismissNotice();
     expect(s.getState().notice).toBeNull();
+  });
+});
+
+describe("the start's fresh chat", () => {
+  async function freshStart() {
+    const { s, db } = await started(twoChats());
+    const fresh = s.getState().chats[0]!;
+    return { s, db, fresh };
+  }
+
+  it("stays in memory while nothing is drawn on it: a moved view, a clear and switching away write none of it", async () => {
+    const { s, db, fresh } = await freshStart();
+    s.setCanvas(fakeCanvas([], { scrollX: 40, zoom: { value: 2 } }));
+    s.saveCurrentPage();
+    installFakeShell(() => true);
+    await s.clearCurrentPage();
+    s.handleSelectChat("b");
+    s.handleSelectChat(fresh.id);
+    await s.flush();
+    expect(db.commands().filter((c) => c !== "load_page")).toEqual([
+      "save_chats",
+    ]);
+    expect(db.chats().map((c) => c.id)).toEqual(["b", "a"]);
+    expect(s.getState().chats[0]!.id).toBe(fresh.id);
+  });
+
+  it("is stored with its first element: chat, page and drawing in one save, then the list", async () => {
+    const { s, db, fresh } = await freshStart();
+    s.setCanvas(fakeCanvas([{ id: "stroke", type: "freedraw" }]));
+    db.state.failing = "disk I/O error";
+    s.saveCurrentPage();
+    expect(await s.flush()).toBe(false);
+    // The failed save left nothing half-written behind.
+    expect(db.chats().map((c) => c.id)).toEqual(["b", "a"]);
+    db.state.failing = null;
+    db.calls.length = 0;
+    expect(await s.flush()).toBe(true);
+    const page = findActivePage(s.getState())!;
+    expect(db.calls[0]).toEqual({
+      cmd: "save_page",
+      args: {
+        chatId: fresh.id,
+        page: JSON.stringify(page),
+        title: fresh.title,
+        timestamp: fresh.timestamp,
+      },
+    });
+    expect(db.commands()).toEqual(["save_page", "save_chats"]);
+    const [stored] = db.chats();
+    expect(stored).toMatchObject({ id: fresh.id, title: fresh.title });
+    expect(stored!.pages).toEqual([page]);
+    expect(db.active()).toEqual({ chat: fresh.id, page: page.id });
+  });
+
+  it.each([
+    ["renamed", (s: ChatStore, id: string) => s.handleRenameChat(id, "Plan")],
+    [
+      "its page renamed",
+      (s: ChatStore) => s.handleRenamePage(s.getState().activePageId, "Plan"),
+    ],
+    [
+      "its page pinned",
+      (s: ChatStore) => s.handleTogglePin(s.getState().activePageId),
+    ],
+    ["given a second page", (s: ChatStore) => s.handleNewPage()],
+  ])("is stored once %s", async (_, act) => {
+    const { s, db, fresh } = await freshStart();
+    act(s, fresh.id);
+    await s.flush();
+    const [stored] = db.chats();
+    expect(stored!.id).toBe(fresh.id);
+    expect(stored!.pages.map((p) => p.id)).toEqual(
+      findActiveChat(s.getState())!.pages.map((p) => p.id),
+    );
   });
 });
 
@@ -266,7 +362,8 @@ describe("saving", () => {
     s.setCanvas(fakeCanvas());
     s.saveCurrentPage();
     await s.flush();
-    expect(db.commands()).toEqual(["save_chats", "save_page"]);
+    // A new chat goes in with its page first, then the list names it.
+    expect(db.commands()).toEqual(["save_page", "save_chats"]);
     db.calls.length = 0;
     s.saveCurrentPage();
     await s.flush();
@@ -522,7 +619,7 @@ describe("selecting and deleting", () => {
   });
 
   it("never deletes the only chat", async () => {
-    const { s, db } = await started();
+    const { s, db } = await started([storedChat("a", [storedPage("a1")])]);
     const [newest, other] = s.getState().chats;
     await s.handleDeleteChat(other!.id);
     const only = s.getState();
@@ -551,7 +648,7 @@ describe("selecting and deleting", () => {
     s.handleRenameChat("a", "Other chat");
     await s.flush();
     expect(db.commands()).toEqual(["save_chats"]);
-    const [, b, a] = db.chats();
+    const [b, a] = db.chats();
     expect(b!.pages[0]).toMatchObject({
       isPinned: true,
       title: "  Spaces kept ",

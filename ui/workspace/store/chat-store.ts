@@ -58,13 +58,9 @@ export function findActivePage(state: StoredChats): Page | undefined {
 
 const EMPTY: StoredChats = { chats: [], activeChatId: "", activePageId: "" };
 
-function freshChats(): StoredChats {
-  const chat = createChat();
-  return {
-    chats: [chat],
-    activeChatId: chat.id,
-    activePageId: chat.pages[0]!.id,
-  };
+interface StartIds {
+  chatId: string;
+  pageId: string;
 }
 
 function reasonOf(error: unknown): string {
@@ -126,6 +122,8 @@ export class ChatStore {
     PendingDelete,
     ReturnType<typeof setTimeout>
   >();
+  /** Chats only in memory: stored once something on them is worth keeping. */
+  private readonly unsaved = new Set<string>();
   readonly writer: StoreWriter;
 
   constructor(
@@ -137,6 +135,7 @@ export class ChatStore {
       state: () => withPending(this.state, this.pending),
       pageText: (page) => this.serialiser.text(page),
       isRead: (id) => !this.unread.has(id),
+      isUnsaved: (id) => this.unsaved.has(id),
       onError: (saveError) => this.update({ saveError }),
     });
   }
@@ -244,15 +243,30 @@ export class ChatStore {
     this.update({ notice: null });
   };
 
-  /** Every start opens a fresh chat in front of what was stored; nothing is written. */
-  initChats = (stored: StoredChats = EMPTY): void => {
+  /**
+   * Opens the start's chat: the stored one the store named (the last page
+   * open, or an empty newest chat to reuse), else a fresh chat in front, kept
+   * in memory until something is drawn on it. Nothing is written.
+   */
+  private openAtStart(stored: StoredChats, start: StartIds): void {
+    const chat = stored.chats.find((c) => c.id === start.chatId);
+    const page = chat?.pages.find((p) => p.id === start.pageId);
+    if (chat && page) {
+      this.update({
+        chats: stored.chats,
+        activeChatId: chat.id,
+        activePageId: page.id,
+      });
+      return;
+    }
     const fresh = createChat();
+    this.unsaved.add(fresh.id);
     this.update({
       chats: [fresh, ...stored.chats],
       activeChatId: fresh.id,
       activePageId: fresh.pages[0]!.id,
     });
-  };
+  }
 
   /**
    * Loads the workspace from the store; on the first start with the store,
@@ -263,12 +277,17 @@ export class ChatStore {
 
   private async load(): Promise<void> {
     let stored = EMPTY;
+    let start: StartIds = { chatId: "", pageId: "" };
     try {
       const answer = await this.backend.loadWorkspace();
       stored = {
         chats: readChatList(answer.chats),
         activeChatId: answer.activeChatId,
         activePageId: answer.activePageId,
+      };
+      start = {
+        chatId: answer.startChatId ?? "",
+        pageId: answer.startPageId ?? "",
       };
       for (const chat of stored.chats) {
         for (const page of chat.pages) this.unread.add(page.id);
@@ -285,9 +304,7 @@ export class ChatStore {
       console.error("Failed to load chats:", error);
       this.writer.fail(reasonOf(error));
     }
-    // An empty store starts like an empty storage always did: a fresh chat
-    // (kept once something is saved) behind the fresh one of this start.
-    this.initChats(stored.chats.length > 0 ? stored : freshChats());
+    this.openAtStart(stored, start);
   }
 
   /** Detached copies of canvas elements, for putting into a page. */
@@ -316,14 +333,30 @@ export class ChatStore {
       sameElements(elements, page.elements) &&
       JSON.stringify(appState) === JSON.stringify(page.appState)
     ) {
-      this.writer.pageSeen(page.id);
+      if (!this.unsaved.has(activeChatId)) this.writer.pageSeen(page.id);
       return;
     }
     this.update({
       chats: this.mapPage(activePageId, (p) => ({ ...p, elements, appState })),
     });
-    this.writer.pageChanged(activePageId);
+    this.pageChanged(activePageId);
   };
+
+  // A chat only in memory is stored with its first element: a view that
+  // moved or a canvas cleared is no reason to keep an empty chat.
+  private pageChanged(id: string): void {
+    const chat = findActiveChat(this.state);
+    if (chat && this.unsaved.has(chat.id)) {
+      if (chat.pages.every((page) => page.elements.length === 0)) return;
+      this.unsaved.delete(chat.id);
+    }
+    this.writer.pageChanged(id);
+  }
+
+  // A person's change to a chat (a title, a pin, another page) keeps it.
+  private keepChat(id: string): void {
+    this.unsaved.delete(id);
+  }
 
   /** The image files the page shows that are in memory now. */
   filesInMemory = (page: Page): StoredFile[] =>
@@ -384,14 +417,14 @@ export class ChatStore {
         appState: {},
       })),
     });
-    this.writer.pageChanged(activePageId);
+    this.pageChanged(activePageId);
   };
 
   updateActivePageData = (change: (page: Page) => Page): void => {
     const { activePageId } = this.state;
     if (this.unread.has(activePageId)) return;
     this.update({ chats: this.mapPage(activePageId, change) });
-    this.writer.pageChanged(activePageId);
+    this.pageChanged(activePageId);
   };
 
   handleSelectChat = (id: string): void => {
@@ -527,6 +560,7 @@ export class ChatStore {
   };
 
   handleRenameChat = (id: string, title: string): void => {
+    this.keepChat(id);
     this.update({
       chats: this.state.chats.map((chat) =>
         chat.id === id ? { ...chat, title } : chat,
@@ -549,6 +583,7 @@ export class ChatStore {
     if (!this.state.activeChatId) return;
     this.saveCurrentPage();
     const page = createPage();
+    this.keepChat(this.state.activeChatId);
     this.update({
       chats: this.mapActiveChat((chat) => ({
         ...chat,
@@ -577,6 +612,7 @@ export class ChatStore {
 
   handleTogglePin = (id: string): void => {
     if (!this.state.activeChatId) return;
+    this.keepChat(this.state.activeChatId);
     this.update({
       chats: this.mapPage(id, (page) => ({
         ...page,
@@ -588,6 +624,7 @@ export class ChatStore {
 
   handleRenamePage = (id: string, title: string): void => {
     if (!this.state.activeChatId) return;
+    this.keepChat(this.state.activeChatId);
     this.update({ chats: this.mapPage(id, (page) => ({ ...page, title })) });
     this.writer.listChanged();
   };

@@ -16,6 +16,8 @@ export interface WriterHost {
   pageText(page: Page): string;
   /** Whether the page's drawing is in memory; one that is not is never written. */
   isRead?(id: string): boolean;
+  /** Whether the chat is kept in memory only, until something on it is worth storing. */
+  isUnsaved?(chatId: string): boolean;
   /** Called when saving starts failing (with the reason) and when it works again (null). */
   onError(reason: string | null): void;
 }
@@ -49,6 +51,8 @@ export class StoreWriter {
   private readonly storedFiles = new Set<string>();
   /** Pages the store has a row for. */
   private readonly knownPages = new Set<string>();
+  /** Chats the store has a row for. */
+  private readonly knownChats = new Set<string>();
   /** What the store holds of a page's elements, where known: its next save sends only changes. */
   private readonly bases = new Map<string, ElementsBase>();
   private error: string | null = null;
@@ -69,6 +73,7 @@ export class StoreWriter {
   /** The chats the store answered with at start: their pages have rows. */
   loaded(chats: readonly Chat[]): void {
     for (const chat of chats) {
+      this.knownChats.add(chat.id);
       for (const page of chat.pages) this.knownPages.add(page.id);
     }
   }
@@ -194,21 +199,28 @@ export class StoreWriter {
       this.pendingFiles.delete(id);
       this.storedFiles.add(id);
     }
+    // A chat new to the store goes in with its pages before the list names it.
+    for (const chat of this.host.state().chats) {
+      if (this.knownChats.has(chat.id) || this.isUnsaved(chat.id)) continue;
+      await this.writeNewChat(chat);
+    }
     if (this.listDirty) {
       this.listDirty = false;
       const state = this.host.state();
+      const chats = state.chats.filter((chat) => !this.isUnsaved(chat.id));
       try {
-        await backend.saveChats(workspaceMetadata(state));
+        await backend.saveChats(workspaceMetadata({ ...state, chats }));
       } catch (error) {
         this.listDirty = true;
         throw error;
       }
-      this.loaded(state.chats);
+      this.loaded(chats);
     }
     for (const id of [...this.dirtyPages]) {
       this.dirtyPages.delete(id);
       const found = findPage(this.host.state(), id);
       if (!found || this.host.isRead?.(id) === false) continue;
+      if (this.isUnsaved(found.chat.id)) continue;
       try {
         await this.writePage(found.chat.id, found.page);
       } catch (error) {
@@ -225,6 +237,25 @@ export class StoreWriter {
       await backend.deleteChat(id);
       this.deletedChats.delete(id);
     }
+  }
+
+  private isUnsaved(chatId: string): boolean {
+    return this.host.isUnsaved?.(chatId) === true;
+  }
+
+  // Each page whole, carrying the chat's fields: the first one stores the chat
+  // with its page and drawing in one transaction, so no crash leaves a chat
+  // without its page or a page without its drawing.
+  private async writeNewChat(chat: Chat): Promise<void> {
+    const fields = { title: chat.title, timestamp: chat.timestamp };
+    for (const page of chat.pages) {
+      if (this.host.isRead?.(page.id) === false) continue;
+      await this.backend.savePage(chat.id, this.host.pageText(page), fields);
+      this.dirtyPages.delete(page.id);
+      this.knownPages.add(page.id);
+      this.setBase(page.id, page.elements);
+    }
+    this.knownChats.add(chat.id);
   }
 
   // A page the store holds is sent as its changed elements; the store keeps

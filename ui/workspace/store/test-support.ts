@@ -4,6 +4,7 @@ import type { Chat, Page } from "./records";
 import type { StoredChats } from "./stored-chats";
 import type {
   LoadedWorkspace,
+  NewChatFields,
   StoredFile,
   WorkspaceBackend,
   WorkspaceMetadata,
@@ -62,6 +63,9 @@ export interface FakeStoreOptions {
   notice?: string | null;
   saveError?: string | null;
   files?: StoredFile[];
+  /** What the store answers the start opens; none unless given. */
+  startChatId?: string;
+  startPageId?: string;
 }
 
 type Call = { cmd: string; args: unknown };
@@ -165,6 +169,8 @@ export function fakeStore(options: FakeStoreOptions = {}) {
           imported,
           notice: options.notice ?? null,
           saveError: options.saveError ?? null,
+          startChatId: options.startChatId ?? "",
+          startPageId: options.startPageId ?? "",
         };
       }),
     loadPage: (id: string) =>
@@ -203,8 +209,13 @@ export function fakeStore(options: FakeStoreOptions = {}) {
         order.splice(0, order.length, ...listedRows, ...rest);
         active = { chat: metadata.activeChatId, page: metadata.activePageId };
       }),
-    savePage: (chatId: string, text: string) =>
-      call("save_page", { chatId, page: text }, () => {
+    savePage: (chatId: string, text: string, chat?: NewChatFields) =>
+      call("save_page", { chatId, page: text, ...chat }, () => {
+        // A new chat goes in front, with its fields; one already there keeps its own.
+        if (chat && !order.some((c) => c.id === chatId)) {
+          order.unshift({ id: chatId, ...chat });
+          pagesOf.set(chatId, []);
+        }
         const page = JSON.parse(text) as Page;
         pages.set(page.id, page);
         placePage(chatId, page.id);

@@ -18,6 +18,18 @@ export interface LoadedWorkspace extends WorkspaceMetadata {
   notice: string | null;
   /** Why the store can only be read, or null. */
   saveError: string | null;
+  /**
+   * The stored chat and page this start opens (the last open ones, or an
+   * empty newest chat to reuse); empty strings: a fresh chat.
+   */
+  startChatId?: string;
+  startPageId?: string;
+}
+
+/** The fields of a chat the store may not hold yet, sent with its first page. */
+export interface NewChatFields {
+  title: string;
+  timestamp: number;
 }
 
 export interface PageMetadata {
@@ -48,8 +60,11 @@ export interface WorkspaceBackend {
   loadPage(id: string): Promise<unknown>;
   importWorkspace(workspace: StoredChats): Promise<void>;
   saveChats(metadata: WorkspaceMetadata): Promise<void>;
-  /** `page` is the page record's JSON text. */
-  savePage(chatId: string, page: string): Promise<void>;
+  /**
+   * `page` is the page record's JSON text. With `chat`, a chat the store does
+   * not hold yet is stored in front with the page, in one transaction.
+   */
+  savePage(chatId: string, page: string, chat?: NewChatFields): Promise<void>;
   /**
    * Writes a stored page's changed elements: `page` is its record's JSON text
    * holding only the added and changed elements, `order` all its element ids
@@ -93,8 +108,18 @@ export const nativeBackend: WorkspaceBackend = {
   saveChats: async (metadata) => {
     await invoke("save_chats", { ...metadata });
   },
-  savePage: async (chatId, page) => {
-    await invoke("save_page", { chatId, page });
+  savePage: async (chatId, page, chat) => {
+    await invoke(
+      "save_page",
+      chat
+        ? {
+            chatId,
+            page,
+            chatTitle: chat.title,
+            chatTimestamp: chat.timestamp,
+          }
+        : { chatId, page },
+    );
   },
   patchPage: async (chatId, page, order) => {
     await invoke("patch_page", { chatId, page, order });
