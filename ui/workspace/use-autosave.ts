@@ -3,7 +3,7 @@ import type { CanvasHandle } from "./canvas/canvas-handle";
 import { AutosaveTimer } from "./store/autosave-timer";
 import type { ChatStore } from "./store/chat-store";
 
-/** Saves the shown page while the user draws on it. */
+/** Saves the shown page while the user draws on it, and each finished element at once. */
 export function useAutosave(
   store: ChatStore,
   canvas: CanvasHandle | null,
@@ -11,9 +11,11 @@ export function useAutosave(
   useEffect(() => {
     if (!canvas) return;
     const timer = new AutosaveTimer(store.saveCurrentPage);
-    const stop = canvas.onSceneChange(() => timer.changed());
+    const stopChanges = canvas.onSceneChange(() => timer.changed());
+    const stopReleases = canvas.onPointerUp(() => timer.released());
     return () => {
-      stop();
+      stopChanges();
+      stopReleases();
       timer.cancel();
     };
   }, [store, canvas]);

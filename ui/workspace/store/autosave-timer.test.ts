@@ -49,4 +49,59 @@ describe("autosave", () => {
     vi.advanceTimersByTime(10_000);
     expect(save).not.toHaveBeenCalled();
   });
+
+  describe("a released pointer saves what it finished at once", () => {
+    /** Saves (ms from start) after a script of changes ("c") and releases ("r"). */
+    function savesAfterScript(script: [number, "c" | "r"][]): number[] {
+      const saves: number[] = [];
+      const start = Date.now();
+      const timer = new AutosaveTimer(() => saves.push(Date.now() - start));
+      let now = 0;
+      for (const [at, what] of script) {
+        vi.advanceTimersByTime(at - now);
+        now = at;
+        if (what === "c") timer.changed();
+        else timer.released();
+      }
+      vi.advanceTimersByTime(20_000 - now);
+      return saves;
+    }
+
+    it.each<{ name: string; script: [number, "c" | "r"][]; saves: number[] }>([
+      {
+        name: "a stroke: saved on release, not a second later",
+        script: [
+          [0, "c"],
+          [100, "c"],
+          [200, "c"],
+          [300, "r"],
+        ],
+        saves: [300],
+      },
+      {
+        name: "the kit's last change just after the release: saved again at once",
+        script: [
+          [0, "c"],
+          [300, "r"],
+          [310, "c"],
+        ],
+        saves: [300, 310],
+      },
+      {
+        name: "a click that changed nothing: nothing to save",
+        script: [[0, "r"]],
+        saves: [],
+      },
+      {
+        name: "a change long after a release: the usual quiet second",
+        script: [
+          [0, "r"],
+          [2000, "c"],
+        ],
+        saves: [3000],
+      },
+    ])("$name", ({ script, saves }) => {
+      expect(savesAfterScript(script)).toEqual(saves);
+    });
+  });
 });
