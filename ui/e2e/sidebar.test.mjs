@@ -155,6 +155,16 @@ const untilActive = (page, ids) =>
     `the active ids ${ids.join(", ")} stored`,
   );
 
+/**
+ * Deleted items go from the store after a short undo window (the app's own
+ * window is tried in the app suite).
+ * @param {import("playwright-core").Page} page
+ */
+const shortUndoWindow = (page) =>
+  page.evaluate(() => {
+    /** @type {any} */ (window).__inkveilUndoDeleteMs = 300;
+  });
+
 describe("sidebar", () => {
   it("slides in from the left and never shows beside the properties panel", async () => {
     const { context, page, watch } = await site.open();
@@ -333,6 +343,7 @@ describe("sidebar", () => {
   it("groups pages by age, pins without choosing, and never deletes the last page or chat", async () => {
     const { context, page, watch } = await site.open(seeded());
     try {
+      await shortUndoWindow(page);
       await openSidebar(page);
       await chatItems(page).filter({ hasText: "Project B" }).click();
       await page.getByTestId("sidebar-pages").waitFor();
@@ -413,7 +424,11 @@ describe("sidebar", () => {
       );
       await chatItems(page).getByRole("button", { name: "Delete" }).click();
       assert.equal(await chatItems(page).count(), 1);
-      assert.equal((await storedChats(page)).length, 1);
+      await until(
+        async () => (await storedChats(page)).length === 1,
+        "the deleted chats gone from the store once their undo window passed",
+      );
+      assert.equal(await chatItems(page).count(), 1);
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();
