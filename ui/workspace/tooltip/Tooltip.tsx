@@ -1,10 +1,12 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { ReactElement } from "react";
 import { createPortal } from "react-dom";
+import { onTooltipsDismissed } from "./dismiss-tooltips";
 import "./Tooltip.css";
 
 const SHOW_AFTER_MS = 600;
 const GAP = 6;
+const EDGE = 8;
 
 interface TooltipProps {
   text: string;
@@ -22,10 +24,19 @@ function placeUnder(anchor: Element): Place {
   const r = anchor.getBoundingClientRect();
   const above = r.bottom + 40 > window.innerHeight;
   return {
-    left: Math.min(Math.max(r.left + r.width / 2, 8), window.innerWidth - 8),
+    left: r.left + r.width / 2,
     top: above ? r.top - GAP : r.bottom + GAP,
     above,
   };
+}
+
+/** The centre of a tip `width` wide, moved in so that all of it is on screen. */
+function centreOnScreen(centre: number, width: number): number {
+  const half = width / 2;
+  return Math.min(
+    Math.max(centre, EDGE + half),
+    Math.max(EDGE + half, window.innerWidth - EDGE - half),
+  );
 }
 
 /**
@@ -37,6 +48,7 @@ function placeUnder(anchor: Element): Place {
  */
 export function Tooltip({ text, children }: TooltipProps) {
   const anchor = useRef<HTMLSpanElement>(null);
+  const tip = useRef<HTMLDivElement>(null);
   const timer = useRef(0);
   const [place, setPlace] = useState<Place | null>(null);
 
@@ -54,7 +66,22 @@ export function Tooltip({ text, children }: TooltipProps) {
 
   // A changed text is out of date under a resting pointer: closed, not rewritten.
   useEffect(hide, [text]);
+  useEffect(
+    () =>
+      onTooltipsDismissed(() => {
+        window.clearTimeout(timer.current);
+        setPlace(null);
+      }),
+    [],
+  );
   useEffect(() => () => window.clearTimeout(timer.current), []);
+  // Centred under a control at the window's edge, the tip would be cut off:
+  // once laid out, it moves in.
+  useLayoutEffect(() => {
+    if (!place || !tip.current) return;
+    const left = centreOnScreen(place.left, tip.current.offsetWidth);
+    if (Math.abs(left - place.left) > 0.5) setPlace({ ...place, left });
+  }, [place]);
 
   return (
     <span
@@ -69,6 +96,7 @@ export function Tooltip({ text, children }: TooltipProps) {
       {place &&
         createPortal(
           <div
+            ref={tip}
             role="tooltip"
             className={place.above ? "tooltip tooltip--above" : "tooltip"}
             style={{ left: place.left, top: place.top }}
