@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace inkveil::platform {
@@ -190,6 +191,22 @@ struct ClipboardImage {
   friend bool operator==(const ClipboardImage&, const ClipboardImage&) = default;
 };
 
+// Text taken from the system clipboard, as UTF-8.
+struct ClipboardText {
+  std::string text;
+  friend bool operator==(const ClipboardText&, const ClipboardText&) = default;
+};
+
+// What a paste takes from the system clipboard: an image file, else text, else nothing.
+using ClipboardContents = std::variant<std::monostate, ClipboardImage, ClipboardText>;
+
+// A clipboard limit as the user reads it: "20 MiB", or "1500 bytes" when not whole mebibytes.
+inline std::string size_text(std::size_t bytes) {
+  constexpr std::size_t kMiB = 1024U * 1024U;
+  return bytes % kMiB == 0 && bytes > 0 ? std::to_string(bytes / kMiB) + " MiB"
+                                        : std::to_string(bytes) + " bytes";
+}
+
 struct DialogRequest {
   std::string message;
   std::string title;
@@ -244,11 +261,11 @@ class Desktop {
   // Where the running notification service shows its bubbles; unknown while it cannot tell.
   [[nodiscard]] virtual NotificationCorner notification_corner() const = 0;
 
-  // The image on the system clipboard, read without blocking: answer runs once, on a later
-  // main-loop turn, with the image, nullopt when the clipboard holds none, or an error (larger
-  // than max_bytes, unreadable).
-  virtual void read_clipboard_image(
-      std::size_t max_bytes, std::function<void(Result<std::optional<ClipboardImage>>)> answer) = 0;
+  // What the system clipboard holds for a paste, read without blocking: answer runs once, on a
+  // later main-loop turn, with its image if it offers one, else its text (whole: the caller
+  // bounds it), else nothing; or an error (an image larger than max_image_bytes, unreadable).
+  virtual void read_clipboard(std::size_t max_image_bytes,
+                              std::function<void(Result<ClipboardContents>)> answer) = 0;
   // Puts a PNG image on the system clipboard, offered in every image format the toolkit knows.
   virtual Status write_clipboard_image(std::span<const std::uint8_t> png) = 0;
   // A save dialog above the overlay; chosen runs once, later, with the path or nullopt when

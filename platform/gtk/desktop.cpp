@@ -7,7 +7,7 @@
 #include "core/window_labels.h"
 #include "platform/gtk/app_indicator_tray.h"
 #include "platform/gtk/child_process.h"
-#include "platform/gtk/clipboard_image.h"
+#include "platform/gtk/clipboard_read.h"
 #include "platform/gtk/clipboard_write.h"
 #include "platform/gtk/embedded_image.h"
 #include "platform/gtk/gtk_menu.h"
@@ -177,10 +177,10 @@ platform::NotificationCorner GtkDesktop::notification_corner() const {
   return notification_corner_of(notifier_.server_name());
 }
 
-void GtkDesktop::read_clipboard_image(
-    std::size_t max_bytes,
-    std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
-  gtk::read_clipboard_image(max_bytes, std::move(answer));
+void GtkDesktop::read_clipboard(
+    std::size_t max_image_bytes,
+    std::function<void(platform::Result<platform::ClipboardContents>)> answer) {
+  gtk::read_clipboard(max_image_bytes, std::move(answer));
 }
 
 platform::Status GtkDesktop::write_clipboard_image(std::span<const std::uint8_t> png) {

@@ -57,10 +57,9 @@ class GtkDesktop final : public platform::Desktop {
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
   [[nodiscard]] platform::NotificationCorner notification_corner() const override;
-  void read_clipboard_image(
-      std::size_t max_bytes,
-      std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
-      override;
+  void read_clipboard(
+      std::size_t max_image_bytes,
+      std::function<void(platform::Result<platform::ClipboardContents>)> answer) override;
   platform::Status write_clipboard_image(std::span<const std::uint8_t> png) override;
   void choose_save_path(const platform::SaveRequest& request,
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;

@@ -243,13 +243,14 @@ void FakeDesktop::notify(const std::string& title, const std::string& body) {
   journal_->push_back("notify " + title + " / " + body);
 }
 
-void FakeDesktop::read_clipboard_image(
-    std::size_t max_bytes,
-    std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer) {
-  journal_->push_back("read clipboard image");
-  if (clipboard && *clipboard && (*clipboard)->bytes.size() > max_bytes) {
-    answer(platform::fail("the image on the clipboard is larger than " + std::to_string(max_bytes) +
-                          " bytes"));
+void FakeDesktop::read_clipboard(
+    std::size_t max_image_bytes,
+    std::function<void(platform::Result<platform::ClipboardContents>)> answer) {
+  journal_->push_back("read clipboard");
+  const auto* image = clipboard ? std::get_if<platform::ClipboardImage>(&*clipboard) : nullptr;
+  if (image != nullptr && image->bytes.size() > max_image_bytes) {
+    answer(platform::fail("the image on the clipboard is larger than " +
+                          platform::size_text(max_image_bytes)));
     return;
   }
   answer(clipboard);

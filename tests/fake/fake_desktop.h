@@ -99,10 +99,9 @@ class FakeDesktop final : public platform::Desktop {
                                      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
   platform::NotificationCorner notification_corner() const override { return notifications; }
-  void read_clipboard_image(
-      std::size_t max_bytes,
-      std::function<void(platform::Result<std::optional<platform::ClipboardImage>>)> answer)
-      override;
+  void read_clipboard(
+      std::size_t max_image_bytes,
+      std::function<void(platform::Result<platform::ClipboardContents>)> answer) override;
   platform::Status write_clipboard_image(std::span<const std::uint8_t> png) override;
   void choose_save_path(const platform::SaveRequest& request,
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;
@@ -178,8 +177,8 @@ class FakeDesktop final : public platform::Desktop {
   std::vector<std::string> shortcuts_;          // registered accelerators, in order
   std::vector<std::pair<std::string, std::string>> notifications_;
   platform::NotificationCorner notifications{};  // what notification_corner() says
-  // What the clipboard holds; read_clipboard_image answers at once with it (or its size error).
-  platform::Result<std::optional<platform::ClipboardImage>> clipboard{std::nullopt};
+  // What the clipboard holds; read_clipboard answers at once with it (or an image's size error).
+  platform::Result<platform::ClipboardContents> clipboard{std::monostate{}};
   std::vector<std::uint8_t> clipboard_written;  // the last PNG put on the clipboard
   std::optional<std::string> clipboard_write_error;
   struct PendingSave {

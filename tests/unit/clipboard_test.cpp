@@ -1,7 +1,9 @@
-// The overlay page's way to images on the system clipboard, over the fake desktop's clipboard.
+// The overlay page's way to what the system clipboard holds for a paste, over the fake desktop's
+// clipboard; and how the clipboard's text targets are chosen and decoded.
 #include <gtest/gtest.h>
 
 #include "core/base64.h"
+#include "platform/gtk/clipboard_text.h"
 #include "shell/application.h"
 #include "shell/clipboard_commands.h"
 #include "shell/windows.h"
@@ -21,7 +23,7 @@ class Clipboard : public ::testing::Test {
 
   platform::Result<json> call(const std::string& sender = "main") {
     std::optional<platform::Result<json>> answer;
-    app.handle({sender, "read_clipboard_image", json::object()},
+    app.handle({sender, "read_clipboard", json::object()},
                [&](platform::Result<json> r) { answer = r; });
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(platform::fail("no answer"));
@@ -41,10 +43,15 @@ TEST(Base64, EncodesEveryTailLength) {
 
 TEST_F(Clipboard, HandsTheImageToTheOverlayAsTypeAndBase64) {
   desktop.clipboard = platform::ClipboardImage{"image/png", {0x89, 'P', 'N', 'G'}};
-  EXPECT_EQ(call().value(), (json{{"type", "image/png"}, {"data", "iVBORw=="}}));
+  EXPECT_EQ(call().value(), (json{{"kind", "image"}, {"type", "image/png"}, {"data", "iVBORw=="}}));
 
-  desktop.clipboard = std::nullopt;
-  EXPECT_EQ(call().value(), json(nullptr)) << "no image: nothing to insert, no error";
+  desktop.clipboard = platform::ClipboardContents{};
+  EXPECT_EQ(call().value(), (json{{"kind", "empty"}})) << "nothing to insert, no error";
+}
+
+TEST_F(Clipboard, HandsTheTextToTheOverlay) {
+  desktop.clipboard = platform::ClipboardText{"Quarterly numbers ✓"};
+  EXPECT_EQ(call().value(), (json{{"kind", "text"}, {"text", "Quarterly numbers ✓"}}));
 }
 
 TEST_F(Clipboard, RefusesImagesOverTheLimitAndOtherWindows) {
@@ -52,15 +59,54 @@ TEST_F(Clipboard, RefusesImagesOverTheLimitAndOtherWindows) {
       platform::ClipboardImage{"image/png", std::vector<std::uint8_t>(kMaxClipboardImageBytes + 1)};
   const auto refused = call();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "the image on the clipboard is larger than " +
-                                 std::to_string(kMaxClipboardImageBytes) + " bytes");
+  EXPECT_EQ(refused.error(), "the image on the clipboard is larger than 20 MiB");
 
   desktop.clipboard = platform::ClipboardImage{"image/png", {1, 2, 3}};
   for (const char* sender : {"timer-toast", "cursor-highlight"}) {
     EXPECT_FALSE(call(sender)) << sender;
   }
-  EXPECT_EQ(std::ranges::count(desktop.journal(), std::string("read clipboard image")), 1)
+  EXPECT_EQ(std::ranges::count(desktop.journal(), std::string("read clipboard")), 1)
       << "other windows never reach the clipboard";
+}
+
+TEST_F(Clipboard, RefusesTextOverTheLimitWhole) {
+  static_assert(kMaxClipboardTextBytes * 16 <= bridge::kLargeMessageBytes,
+                "pasted text escaped twice, in a text element twice, fits one large message");
+  desktop.clipboard = platform::ClipboardText{std::string(kMaxClipboardTextBytes, 'x')};
+  const auto at_limit = call();
+  ASSERT_TRUE(at_limit) << at_limit.error();
+  EXPECT_EQ(at_limit->at("text").get_ref<const std::string&>().size(), kMaxClipboardTextBytes);
+
+  desktop.clipboard = platform::ClipboardText{std::string(kMaxClipboardTextBytes + 1, 'x')};
+  const auto refused = call();
+  ASSERT_FALSE(refused) << "no part of it is handed over";
+  EXPECT_EQ(refused.error(), "the text on the clipboard is larger than 4 MiB");
+}
+
+TEST(ClipboardText, PrefersUtf8TargetsInOrder) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(gtk::choose_text_target(V{"TARGETS", "STRING", "UTF8_STRING"}), "UTF8_STRING");
+  EXPECT_EQ(gtk::choose_text_target(V{"text/plain", "text/plain;charset=utf-8"}),
+            "text/plain;charset=utf-8");
+  EXPECT_EQ(gtk::choose_text_target(V{"STRING", "text/plain"}), "text/plain");
+  EXPECT_EQ(gtk::choose_text_target(V{"TARGETS", "STRING"}), "STRING");
+  EXPECT_EQ(gtk::choose_text_target(V{"TARGETS", "image/png", "text/html"}), "");
+}
+
+TEST(ClipboardText, DecodesEachTargetsCharset) {
+  const std::string latin1 = "caf\xe9 \xb5";  // café µ in Latin-1
+  EXPECT_EQ(gtk::text_of_target("STRING", latin1), "café µ");
+  EXPECT_EQ(gtk::text_of_target("text/plain", latin1), "café µ") << "not UTF-8: Latin-1";
+  EXPECT_EQ(gtk::text_of_target("text/plain", "café"), "café") << "UTF-8 stays";
+  EXPECT_EQ(gtk::text_of_target("UTF8_STRING", "café µ"), "café µ");
+  EXPECT_EQ(gtk::text_of_target("UTF8_STRING",
+                                "a\xff"
+                                "b"),
+            "a\xef\xbf\xbd"
+            "b")
+      << "an invalid sequence becomes U+FFFD";
+  EXPECT_EQ(gtk::text_of_target("text/plain;charset=utf-8", std::string("two\0", 4)), "two")
+      << "a NUL terminator is dropped";
 }
 
 }  // namespace

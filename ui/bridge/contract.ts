@@ -51,7 +51,7 @@ export interface CommandArgs {
   set_cursor_highlight_color: { color: string };
   toggle_cursor_circle_highlight: Record<string, never>;
   set_cursor_circle_highlight_color: { color: string };
-  read_clipboard_image: Record<string, never>;
+  read_clipboard: Record<string, never>;
   copy_image_to_clipboard: { png: string };
   save_export: { format: "png" | "svg"; data: string; name: string };
   finish_export: { id: number; error?: string | null; data?: string | null };
@@ -176,7 +176,7 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
     "cursor-circle-highlight",
     "timer-toast",
   ],
-  read_clipboard_image: ["main"],
+  read_clipboard: ["main"],
   copy_image_to_clipboard: ["main"],
   save_export: ["main"],
   finish_export: ["main"],

@@ -5,9 +5,10 @@ import { useUpdateCheck } from "../extras/update/use-update-check";
 import { WorkspaceOverlays } from "./WorkspaceOverlays";
 import { pointCanvasAtOwnAssets } from "./canvas/asset-path";
 import { CanvasError } from "./canvas/CanvasError";
+import { ClipboardNote } from "./canvas/ClipboardNote";
 import { focusCanvasSoon } from "./canvas/canvas-focus";
 import { useCanvasFocus } from "./canvas/use-canvas-focus";
-import { useClipboardImages } from "./canvas/use-clipboard-images";
+import { useClipboardPaste } from "./canvas/use-clipboard-paste";
 import { ExportMenu } from "./export/ExportMenu";
 import { ExportNoteView } from "./export/ExportNoteView";
 import { usePageExport } from "./export/use-page-export";
@@ -60,7 +61,6 @@ export function WorkspaceView() {
       overlays.setPaletteOpen(false);
       overlays.setShortcutsOpen(false);
     },
-    canvas: () => store.getState().canvas,
   });
   usePageLoading(store, state);
   useAutosave(store, state.canvas);
@@ -74,7 +74,7 @@ export function WorkspaceView() {
     onEnded: focusCanvasSoon,
   });
   useCanvasFocus(state.canvas !== null);
-  useClipboardImages(state.canvas !== null);
+  const clipboardPaste = useClipboardPaste(state.canvas !== null);
   usePanelWarmUp(state.canvas !== null);
   useUpdateCheck(tour.completed && !tour.active);
 
@@ -153,6 +153,10 @@ export function WorkspaceView() {
       <ExportNoteView
         note={pageExport.note}
         onDismiss={pageExport.dismissNote}
+      />
+      <ClipboardNote
+        note={clipboardPaste.note}
+        onDismiss={clipboardPaste.dismissNote}
       />
       <TopButton
         offset={420}

@@ -1,4 +1,4 @@
-#include "platform/gtk/clipboard_image.h"
+#include "platform/gtk/clipboard_read.h"
 
 #include <gtk/gtk.h>
 
@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/gtk/clipboard_text.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace inkveil::gtk {
@@ -17,8 +19,9 @@ namespace {
 
 struct Request {
   std::size_t max_bytes;
-  ClipboardImageAnswer answer;
-  GObjectPtr<GFile> file;  // the image file of a URI list, while it is read
+  ClipboardAnswer answer;
+  GdkAtom text_target = GDK_NONE;  // read when the clipboard turns out to hold no image
+  GObjectPtr<GFile> file;          // the image file of a URI list, while it is read
 };
 
 using RequestPtr = std::unique_ptr<Request>;
@@ -26,7 +29,7 @@ using RequestPtr = std::unique_ptr<Request>;
 RequestPtr take(gpointer data) { return RequestPtr(static_cast<Request*>(data)); }
 
 std::string too_large(std::size_t max_bytes) {
-  return "the image on the clipboard is larger than " + std::to_string(max_bytes) + " bytes";
+  return "the image on the clipboard is larger than " + platform::size_text(max_bytes);
 }
 
 // The image type of a file's first bytes, or empty when it is none the canvas takes.
@@ -45,6 +48,36 @@ std::string sniff_image_type(std::string_view head) {
   return {};
 }
 
+void on_text(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
+  auto request = take(data);
+  const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
+  if (length <= 0) {
+    request->answer(platform::ClipboardContents{});
+    return;
+  }
+  const GCharPtr target(gdk_atom_name(request->text_target));
+  std::string text = text_of_target(
+      target.get(),
+      std::string_view(reinterpret_cast<const char*>(gtk_selection_data_get_data(selection)),
+                       static_cast<std::size_t>(length)));
+  if (text.empty()) {
+    request->answer(platform::ClipboardContents{});
+    return;
+  }
+  request->answer(platform::ClipboardText{std::move(text)});
+}
+
+// The clipboard holds no image the canvas takes: its text then, if it offers any.
+void no_image(RequestPtr request) {
+  if (request->text_target == GDK_NONE) {
+    request->answer(platform::ClipboardContents{});
+    return;
+  }
+  const GdkAtom target = request->text_target;
+  gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), target, &on_text,
+                                 request.release());
+}
+
 void answer_bytes(RequestPtr request, const std::uint8_t* data, std::size_t size) {
   if (size > request->max_bytes) {
     request->answer(platform::fail(too_large(request->max_bytes)));
@@ -53,7 +86,7 @@ void answer_bytes(RequestPtr request, const std::uint8_t* data, std::size_t size
   const std::string type = sniff_image_type(
       std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 16)));
   if (type.empty()) {
-    request->answer(std::nullopt);
+    no_image(std::move(request));
     return;
   }
   request->answer(platform::ClipboardImage{type, std::vector<std::uint8_t>(data, data + size)});
@@ -63,7 +96,7 @@ void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
   auto request = take(data);
   const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
   if (length <= 0) {
-    request->answer(std::nullopt);
+    no_image(std::move(request));
     return;
   }
   answer_bytes(std::move(request), gtk_selection_data_get_data(selection),
@@ -73,7 +106,7 @@ void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
 void on_image(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
   auto request = take(data);
   if (pixbuf == nullptr) {
-    request->answer(std::nullopt);
+    no_image(std::move(request));
     return;
   }
   gchar* buffer = nullptr;
@@ -111,7 +144,7 @@ void on_file_info(GObject* source, GAsyncResult* result, gpointer data) {
     return;
   }
   if (g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
-    request->answer(std::nullopt);
+    no_image(std::move(request));
     return;
   }
   // Checked before reading, so that a huge file is never loaded.
@@ -135,7 +168,7 @@ void on_uris(GtkClipboard*, gchar** uris, gpointer data) {
                             request.release());
     return;
   }
-  request->answer(std::nullopt);
+  no_image(std::move(request));
 }
 
 void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer data) {
@@ -147,6 +180,14 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer da
     }
     return GDK_NONE;
   };
+  std::vector<std::string> names;
+  for (gint i = 0; atoms != nullptr && i < count; ++i) {
+    const GCharPtr name(gdk_atom_name(atoms[i]));
+    if (name) names.emplace_back(name.get());
+  }
+  if (const std::string_view text = choose_text_target(names); !text.empty()) {
+    request->text_target = gdk_atom_intern(std::string(text).c_str(), FALSE);
+  }
   for (const char* type : {"image/png", "image/jpeg"}) {
     if (const GdkAtom atom = offered(type); atom != GDK_NONE) {
       gtk_clipboard_request_contents(clipboard, atom, &on_contents, request.release());
@@ -161,13 +202,14 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer da
     gtk_clipboard_request_image(clipboard, &on_image, request.release());
     return;
   }
-  request->answer(std::nullopt);
+  no_image(std::move(request));
 }
 
 }  // namespace
 
-void read_clipboard_image(std::size_t max_bytes, ClipboardImageAnswer answer) {
-  auto request = std::make_unique<Request>(Request{max_bytes, std::move(answer), nullptr});
+void read_clipboard(std::size_t max_image_bytes, ClipboardAnswer answer) {
+  auto request = std::make_unique<Request>(
+      Request{.max_bytes = max_image_bytes, .answer = std::move(answer), .file = nullptr});
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   gtk_clipboard_request_targets(clipboard, &on_targets, request.release());
 }
