@@ -3,7 +3,13 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { App, waitFor, run, skipTour, drawStroke, redNear } from "./support/app.mjs";
+import { App, waitFor, run, skipTour, drawStroke, redNear, restingCentreOf, storedWorkspace } from "./support/app.mjs";
+import {
+  captureDesktop,
+  compareWithDesktop,
+  expectScreenMatchesPage,
+  expectScreenShowsDesktop,
+} from "./support/screen-truth.mjs";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const KEYSTROKE_GAP = 400;
@@ -92,5 +98,89 @@ describe("pass-through", () => {
     await run("xdotool", ["mouseup", "1"]);
     await waitFor("the second stroke on screen", () => redNear(400, 660));
     assert.equal(beneath.clicks().length, clicksBefore, "the overlay takes the clicks again");
+  });
+});
+
+// drawStroke's path, in screen pixels (the overlay covers the screen from 0,0).
+const STROKE = [[400, 400], [450, 420], [500, 440], [550, 460], [600, 480]];
+// Whether a screen pixel lies on the stroke, give or take its width and smoothing.
+function onStroke(x, y) {
+  return STROKE.slice(1).some(([bx, by], i) => {
+    const [ax, ay] = STROKE[i];
+    const t = Math.max(0, Math.min(1, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)));
+    return Math.hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)) <= 14;
+  });
+}
+// Around the stroke, where the kit draws its selection box and handles.
+const AROUND_STROKE = { x: 360, y: 340, width: 280, height: 180 };
+
+// The box of what a selector finds in the overlay's page, in screen pixels.
+async function screenBoxOf(app, selector) {
+  const overlay = await app.state("main");
+  const [x, y, width, height] = await app.eval(
+    "main",
+    `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+     return [r.x, r.y, r.width, r.height].map(Math.round);`,
+  );
+  return { x: overlay.x + x, y: overlay.y + y, width, height };
+}
+
+// The drawing as the store holds it: each element's id and version.
+async function storedDrawing(app) {
+  const { chats } = await storedWorkspace(app);
+  return chats.flatMap((chat) => chat.pages.flatMap((page) => (page.elements ?? []).map((e) => `${e.id}@${e.version}`)));
+}
+
+describe("pass-through on screen", () => {
+  let app;
+  before(async () => {
+    app = await App.start();
+    await skipTour(app);
+    await captureDesktop(app);
+    const { xid } = await app.state("main");
+    await run("xdotool", ["windowfocus", "--sync", String(xid)]);
+  });
+  after(async () => app?.dispose());
+
+  test("leaves only the drawing: no tooltip, sidebar button or selection handles; leaving brings the button back", async () => {
+    await drawStroke();
+    await waitFor("the stroke saved", async () => (await storedDrawing(app)).length === 1);
+    const saved = await storedDrawing(app);
+    // Everything selected: the kit's handles around the stroke.
+    await run("xdotool", ["key", "v", "ctrl+a"]);
+    await waitFor(
+      "the selection handles on screen",
+      async () => (await compareWithDesktop(app, { area: AROUND_STROKE, ignore: onStroke })).fraction > 0.002,
+    );
+    // The pointer resting on the sidebar button until its tooltip shows.
+    const [x, y] = await restingCentreOf(app, "[data-testid=sidebar-toggle-button]");
+    await run("xdotool", ["mousemove", String(x), String(y)]);
+    await waitFor("the tooltip", () => app.eval("main", shown("tooltip")));
+    const button = await screenBoxOf(app, "[data-testid=sidebar-toggle-button]");
+    const tooltip = await screenBoxOf(app, "[data-testid=tooltip]");
+
+    await run("xdotool", ["key", "ctrl+shift+g"]);
+    await waitFor("the overlay passing clicks through", async () => (await app.state("main")).input_shape_empty);
+    await waitFor("the badge", () => app.eval("main", shown("pass-through-badge")));
+    await expectScreenMatchesPage(app, "pass-through on");
+    await expectScreenShowsDesktop(app, "no sidebar button", { area: button });
+    await expectScreenShowsDesktop(app, "no tooltip", { area: tooltip });
+    await expectScreenShowsDesktop(app, "no selection handles, only the stroke", {
+      area: AROUND_STROKE,
+      ignore: onStroke,
+    });
+    assert.equal(await redNear(500, 440), true, "the stroke stays on screen");
+    assert.equal(await app.eval("main", shown("tooltip")), false);
+
+    await pause(KEYSTROKE_GAP);
+    await run("xdotool", ["key", "ctrl+shift+g"]);
+    await waitFor("the overlay taking clicks", async () => !(await app.state("main")).input_shape_empty);
+    await waitFor("the badge gone", async () => !(await app.eval("main", shown("pass-through-badge"))));
+    await expectScreenMatchesPage(app, "pass-through off");
+    await waitFor(
+      "the sidebar button back on screen",
+      async () => (await compareWithDesktop(app, { area: button })).fraction > 0.5,
+    );
+    assert.deepEqual(await storedDrawing(app), saved, "the drawing as it was saved");
   });
 });

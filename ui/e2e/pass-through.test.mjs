@@ -31,6 +31,8 @@ function view(page) {
       passButton: seen("[data-testid=pass-through-button]"),
       toolbar: seen(".excalidraw .App-toolbar"),
       sidebar: seen(".sidebar"),
+      sidebarButton: seen("[data-testid=sidebar-toggle-button]"),
+      tooltip: !!document.querySelector("[data-testid=tooltip]"),
       badge: !!document.querySelector("[data-testid=pass-through-badge]"),
       canvasAt: canvas ? canvas.getBoundingClientRect().left : null,
     };
@@ -50,6 +52,8 @@ describe("pass-through", () => {
           passButton: true,
           toolbar: true,
           sidebar: true,
+          sidebarButton: true,
+          tooltip: false,
           badge: false,
           canvasAt: 0,
         },
@@ -60,6 +64,16 @@ describe("pass-through", () => {
         async () => (await callsOf(page, "toggle_pass_through")).length === 1,
         "the pass-through command",
       );
+      // A tooltip up as clicks start passing through would never hear the
+      // pointer leave.
+      await page.getByTestId("sidebar-toggle-button").hover();
+      await page.getByTestId("tooltip").waitFor();
+      // Under a control at the window's edge, yet all of it on screen.
+      const tip = await page.getByTestId("tooltip").boundingBox();
+      assert.ok(
+        tip && tip.x >= 0,
+        `the tooltip on screen: ${JSON.stringify(tip)}`,
+      );
 
       await shellEmit(page, "pass-through-changed", { active: true });
       await page.getByTestId("pass-through-badge").waitFor();
@@ -69,6 +83,8 @@ describe("pass-through", () => {
         passButton: false,
         toolbar: false,
         sidebar: false,
+        sidebarButton: false,
+        tooltip: false,
         badge: true,
         canvasAt: before.canvasAt,
       });
@@ -78,6 +94,7 @@ describe("pass-through", () => {
       }, "the dimming off");
       assert.deepEqual(dimming, [0, 0.8, 0]);
 
+      await page.mouse.move(640, 500);
       await shellEmit(page, "pass-through-changed", { active: false });
       await page
         .getByTestId("pass-through-badge")

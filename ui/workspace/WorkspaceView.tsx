@@ -61,6 +61,7 @@ export function WorkspaceView() {
       overlays.setPaletteOpen(false);
       overlays.setShortcutsOpen(false);
     },
+    canvas: () => store.getState().canvas,
   });
   usePageLoading(store, state);
   useAutosave(store, state.canvas);

@@ -172,11 +172,13 @@ function crop(image, area) {
 }
 
 // What the screen should show over `area`: the desktop, then each window's background colour,
-// its page's background and its page's render.
-async function expectedPixels(app, desktop, area) {
+// its page's background and its page's render; with `only`, the windows so labelled alone.
+async function expectedPixels(app, desktop, area, only) {
   // Clamped: rounding on the way in, and a premultiplied source never overflows it anyway.
   const target = new Uint8ClampedArray(crop(desktop, area));
-  const layers = await windowsOver(app, area);
+  const layers = (await windowsOver(app, area)).filter(
+    (w) => !only || only.includes(w.label),
+  );
   for (const window of layers) {
     const render = await pageRender(app, window.label);
     const part = {
@@ -247,20 +249,22 @@ export function difference(seen, expected, area) {
   };
 }
 
-// One reading of the screen against the pages, over the window `label`'s area. The desktop is
-// read first if it was not yet.
-export async function compareScreen(app, { label = "main" } = {}) {
+// One reading of the screen against the pages, over the window `label`'s area, or over `area`
+// (screen pixels) within it. With `only` (window labels), the other windows are left out of what
+// the screen should show: a window that covers part of `area` then shows as a difference. The
+// desktop is read first if it was not yet.
+export async function compareScreen(app, { label = "main", area, only } = {}) {
   const desktop = desktops.get(app) ?? (await captureDesktop(app));
   const state = await app.state(label);
   if (!state.mapped) throw new Error(`${label} is not on screen`);
-  const area = {
+  area ??= {
     x: state.x,
     y: state.y,
     width: state.width,
     height: state.height,
   };
   const [expected, seen] = await Promise.all([
-    expectedPixels(app, desktop, area),
+    expectedPixels(app, desktop, area, only),
     screenPixels(area),
   ]);
   return {
@@ -293,17 +297,18 @@ async function savePng(file, pixels, { width, height }) {
 // Waits until the screen shows over the window `label` what the app's pages rendered: at most
 // maxFraction of its pixels differ, and no tile of it is mostly wrong. Answers the last reading.
 // On failure, saves both images and says where they differ.
+// `area` and `only` as for compareScreen.
 export async function expectScreenMatchesPage(
   app,
   what,
-  { label = "main", timeout = 15000, maxFraction = 0.02 } = {},
+  { label = "main", area, only, timeout = 15000, maxFraction = 0.02 } = {},
 ) {
   let last;
   try {
     return await waitFor(
       `the screen to match the page: ${what}`,
       async () => {
-        last = await compareScreen(app, { label });
+        last = await compareScreen(app, { label, area, only });
         return (
           last.fraction <= maxFraction && last.worstTile <= TILE_SHARE && last
         );
@@ -323,20 +328,39 @@ export async function expectScreenMatchesPage(
   }
 }
 
-// Waits until the screen shows the desktop alone, as it was read with the app's windows hidden.
+// The screen over `area` (the whole root when not given) against the desktop as it was read with
+// the app's windows hidden. Pixels for which ignore(x, y) holds (screen pixels) are left out: a
+// drawing there, say.
+export async function compareWithDesktop(app, { area, ignore } = {}) {
+  const desktop = desktops.get(app) ?? (await captureDesktop(app));
+  area ??= desktop.area;
+  const seen = await screenPixels(area);
+  const expected = crop(desktop, area);
+  if (ignore) {
+    for (let y = 0; y < area.height; y++) {
+      for (let x = 0; x < area.width; x++) {
+        if (!ignore(area.x + x, area.y + y)) continue;
+        const i = (y * area.width + x) * 3;
+        seen.copy(expected, i, i, i + 3);
+      }
+    }
+  }
+  return { seen, ...difference(seen, expected, area) };
+}
+
+// Waits until the screen shows the desktop alone, as it was read with the app's windows hidden;
+// `area` and `ignore` as for compareWithDesktop.
 export async function expectScreenShowsDesktop(
   app,
   what,
-  { timeout = 15000 } = {},
+  { timeout = 15000, area, ignore } = {},
 ) {
-  const desktop = desktops.get(app) ?? (await captureDesktop(app));
   let last;
   try {
     await waitFor(
       `the desktop alone on screen: ${what}`,
       async () => {
-        const seen = await screenPixels(desktop.area);
-        last = { seen, ...difference(seen, desktop.pixels, desktop.area) };
+        last = await compareWithDesktop(app, { area, ignore });
         return last.fraction === 0;
       },
       { timeout, interval: 100 },
