@@ -2,6 +2,7 @@ import { ArrowLeft, Pencil, Pin, PinOff, Trash2 } from "lucide-react";
 import type { Chat, Page } from "../store/records";
 import { formatItemTime } from "./item-time";
 import { groupPagesByAge } from "./page-groups";
+import { PageGroupHeading } from "./PageGroupHeading";
 import type { SidebarActions } from "./sidebar-actions";
 import { SidebarHeader } from "./SidebarHeader";
 import { SidebarItem, type ItemButton } from "./SidebarItem";
@@ -79,7 +80,7 @@ export function PagesList({
             className="page-group"
             data-testid={`page-group-${group.key}`}
           >
-            <h3 className="page-group__heading">{group.heading}</h3>
+            <PageGroupHeading group={group} />
             <ul className="page-group__pages">
               {group.pages.map((page) => (
                 <SidebarItem

@@ -40,7 +40,7 @@ describe("grouping pages by age", () => {
       storedPage("today-2", { timestamp: NOW - 60_000 }),
     ];
     expect(grouping(pages)).toEqual([
-      ["📌 Pinned", ["pinned-old", "pinned-new"]],
+      ["Pinned", ["pinned-old", "pinned-new"]],
       ["Today", ["today-1", "today-2"]],
       ["This Month", ["month"]],
       ["Older", ["old"]],

@@ -11,7 +11,7 @@ export interface PageGroup {
 }
 
 const GROUPS: ReadonlyArray<Omit<PageGroup, "pages">> = [
-  { key: "pinned", heading: "📌 Pinned" },
+  { key: "pinned", heading: "Pinned" },
   { key: "today", heading: "Today" },
   { key: "week", heading: "This Week" },
   { key: "month", heading: "This Month" },
