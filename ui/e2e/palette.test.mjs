@@ -374,6 +374,17 @@ describe("command palette", () => {
       await runFromPalette(page, "sett");
       const settings = page.getByTestId("settings-dialog");
       await settings.waitFor();
+      // The palette's closing hands the focus back to the canvas, but not past an open dialog.
+      await until(
+        () =>
+          page.evaluate(
+            () =>
+              !!document.activeElement?.closest(
+                '[data-testid="settings-dialog"]',
+              ),
+          ),
+        "the focus in the settings dialog",
+      );
       await page.keyboard.press("Escape");
       await settings.waitFor({ state: "hidden" });
 
