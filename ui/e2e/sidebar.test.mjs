@@ -303,8 +303,9 @@ describe("sidebar", () => {
         async () => (await titles())[1] === "Launch plan",
         "the Enter rename",
       );
+      // This start's fresh chat is not stored (nothing is drawn on it).
       await until(
-        async () => (await storedTitles())[1] === "Launch plan",
+        async () => (await storedTitles())[0] === "Launch plan",
         "the rename stored",
       );
 
@@ -325,14 +326,13 @@ describe("sidebar", () => {
       await field.waitFor({ state: "detached" });
       assert.deepEqual((await titles()).slice(1), ["Launch plan", "Solo trip"]);
       await until(
-        async () =>
-          (await storedTitles()).slice(1).join() === "Launch plan,Solo trip",
+        async () => (await storedTitles()).join() === "Launch plan,Solo trip",
         "both renames stored",
       );
 
       // None of it chose a chat or left the chats list.
-      const fresh = (await storedChats(page))[0];
-      await untilActive(page, [fresh.id, fresh.pages[0].id]);
+      const [fresh] = await listed(page.getByTestId("sidebar-chats"));
+      assert.equal(fresh?.active, true);
       assert.equal(await page.getByTestId("sidebar-pages").count(), 0);
       assert.deepEqual(await watch.problems(), []);
     } finally {
@@ -424,8 +424,9 @@ describe("sidebar", () => {
       );
       await chatItems(page).getByRole("button", { name: "Delete" }).click();
       assert.equal(await chatItems(page).count(), 1);
+      // The chat left is this start's fresh one, stored once something is drawn on it.
       await until(
-        async () => (await storedChats(page)).length === 1,
+        async () => (await storedChats(page)).length === 0,
         "the deleted chats gone from the store once their undo window passed",
       );
       assert.equal(await chatItems(page).count(), 1);

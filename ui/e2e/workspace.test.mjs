@@ -159,7 +159,7 @@ describe("workspace in the main window", () => {
 
       await drawStroke(page);
       const chats = await untilShownPageHas(page, 1);
-      assert.equal(chats.length, 2, "a first start lists two chats");
+      assert.equal(chats.length, 1, "a first start makes one chat");
       const [stroke] = chats[0].pages[0].elements;
       assert.equal(stroke.type, "freedraw");
       assert.equal(stroke.strokeColor, "#ff0000");
@@ -199,11 +199,17 @@ describe("workspace in the main window", () => {
         .locator(".excalidraw canvas.interactive")
         .waitFor({ timeout: DEADLINE_MS });
 
+      // This start's fresh chat is stored once something is drawn on it.
       const { chats } = await saveAndRead(page);
-      assert.equal(chats.length, 3);
-      assert.deepEqual(chats[0].pages[0].elements, []);
-      assert.equal(chats[1].pages[0].id, drawnPageId);
-      assert.equal(chats[1].pages[0].elements.length, 2);
+      assert.deepEqual(
+        chats.map((/** @type {any} */ c) => c.pages[0].id),
+        [drawnPageId],
+      );
+      assert.equal(chats[0].pages[0].elements.length, 2);
+      await drawStroke(page);
+      const after = await untilShownPageHas(page, 1);
+      assert.equal(after.length, 2);
+      assert.equal(after[1].pages[0].id, drawnPageId);
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();
