@@ -128,7 +128,9 @@ describe("the workspace on screen", () => {
   before(async () => {
     watcher = await startTrayWatcher();
     // Owns the notification name, so that no daemon's bubble lands on the screen being compared.
-    notifications = await startSilentNotifications();
+    // It names itself as a server that shows its bubbles top right, where the toast then must not
+    // go, as on most desktops.
+    notifications = await startSilentNotifications("dunst");
     app = await App.start();
     tray = await trayItemOf(watcher, app);
     await skipTour(app);
@@ -369,6 +371,67 @@ describe("the workspace on screen", () => {
       "[data-testid=shortcuts-modal]",
     );
     await expectScreenMatchesPage(app, "the reference closed");
+  });
+
+  test("a finished countdown's toast leaves the sidebar button and the properties panel as the page drew them", async () => {
+    await app.invoke("main", "hide_timer_toast");
+    await waitFor(
+      "no toast",
+      async () => !(await app.state("timer-toast")).mapped,
+    );
+    if (!(await app.eval("main", shown(".properties-open")))) {
+      await clickOn(app, "[data-testid=properties-button]");
+    }
+    await waitForShown(
+      app,
+      "the properties panel",
+      ".properties-open .App-menu__left",
+    );
+    await run("xdotool", ["mousemove", "960", "700"]);
+    await waitForGone(app, "no tooltip", "[data-testid=tooltip]");
+    assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 1 }), {
+      ok: true,
+      value: null,
+    });
+    await waitFor(
+      "the toast",
+      async () => (await app.state("timer-toast")).mapped,
+    );
+    const overlay = await app.state("main");
+    const controls = {
+      "the sidebar button": "[data-testid=sidebar-toggle-button]",
+      "the properties button": "[data-testid=properties-button]",
+      "the properties panel": ".properties-open .App-menu__left",
+      "the top buttons": ".auto-numbering, .top-button",
+    };
+    for (const [what, selector] of Object.entries(controls)) {
+      // The box around every element the selector finds, in screen pixels.
+      const box = await app.eval(
+        "main",
+        `const rs = [...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.getBoundingClientRect());
+         const left = Math.min(...rs.map((r) => r.left)), top = Math.min(...rs.map((r) => r.top));
+         return [left, top, Math.max(...rs.map((r) => r.right)) - left, Math.max(...rs.map((r) => r.bottom)) - top].map(Math.round);`,
+      );
+      const area = {
+        x: overlay.x + box[0],
+        y: overlay.y + box[1],
+        width: box[2],
+        height: box[3],
+      };
+      // The overlay's page alone: a toast over the control shows as a difference. Within the
+      // ten seconds the toast stays.
+      await expectScreenMatchesPage(app, `${what} with the toast up`, {
+        area,
+        only: ["main"],
+        timeout: 8000,
+      });
+    }
+    assert.equal(
+      (await app.state("timer-toast")).mapped,
+      true,
+      "the toast still up",
+    );
+    await app.invoke("main", "hide_timer_toast");
   });
 });
 

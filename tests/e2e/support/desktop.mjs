@@ -64,7 +64,9 @@ export class Reporter {
 export const lateTrayBusPath = () => join(dirname(helperPath()), "libinkveil-late-tray-bus.so");
 
 export const startTrayWatcher = () => Reporter.start(helperPath(), ["tray-watcher"]);
-export const startSilentNotifications = () => Reporter.start(helperPath(), ["silent-notifications"]);
+// With a server name, the daemon says it is that server (its bubbles' corner goes with it).
+export const startSilentNotifications = (serverName) =>
+  Reporter.start(helperPath(), ["silent-notifications", ...(serverName ? [serverName] : [])]);
 export const grabKey = (combination) => Reporter.start(helperPath(), ["grab-key", combination]);
 
 async function gdbus(dest, path, method, ...args) {

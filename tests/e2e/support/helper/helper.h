@@ -12,8 +12,9 @@ namespace inkveil::test_helper {
 int run_tray_watcher();
 
 // Owns org.freedesktop.Notifications and never answers a call, as a hung daemon would; prints
-// {"notify": n} as calls arrive.
-int run_silent_notifications();
+// {"notify": n} as calls arrive. Given a server name, it answers GetServerInformation with it,
+// so that the app places its windows for that server's bubbles.
+int run_silent_notifications(const std::string& server_name);
 
 // Grabs the key combination (e.g. "control+shift+d") on the X root window, as another
 // application holding it would.

@@ -1,4 +1,4 @@
-// inkveil-test-helper tray-watcher | silent-notifications | grab-key <combination>
+// inkveil-test-helper tray-watcher | silent-notifications [server-name] | grab-key <combination>
 //   | follow-latency <window-xid> <moves> <interval-ms> <dx>
 //   | screen-pixels <x> <y> <width> <height>
 #include <cstdio>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   using namespace inkveil::test_helper;
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "tray-watcher") return run_tray_watcher();
-  if (command == "silent-notifications") return run_silent_notifications();
+  if (command == "silent-notifications") return run_silent_notifications(argc > 2 ? argv[2] : "");
   if (command == "grab-key" && argc > 2) return run_key_grab(argv[2]);
   if (command == "follow-latency" && argc > 5) {
     return run_follow_latency(argv[2], argv[3], argv[4], argv[5]);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return run_screen_pixels(argv[2], argv[3], argv[4], argv[5]);
   }
   std::cerr << "usage: " << argv[0]
-            << " tray-watcher | silent-notifications | grab-key <combination>\n"
+            << " tray-watcher | silent-notifications [server-name] | grab-key <combination>\n"
                "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n"
                "  | screen-pixels <x> <y> <width> <height>\n";
   return 2;

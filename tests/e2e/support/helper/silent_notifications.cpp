@@ -25,27 +25,36 @@ constexpr const char* kIntrospection = R"(<node>
   </interface>
 </node>)";
 
-// Held, never answered: the callers wait until their own timeouts.
-using Unanswered = std::vector<GDBusMethodInvocation*>;
+struct Daemon {
+  std::string server_name;  // "": GetServerInformation is held too
+  // Held, never answered: the callers wait until their own timeouts.
+  std::vector<GDBusMethodInvocation*> unanswered;
+};
 
 void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
              GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
-  auto& unanswered = *static_cast<Unanswered*>(data);
-  unanswered.push_back(invocation);
+  auto& daemon = *static_cast<Daemon*>(data);
+  if (std::string(method) == "GetServerInformation" && !daemon.server_name.empty()) {
+    g_dbus_method_invocation_return_value(
+        invocation,
+        g_variant_new("(ssss)", daemon.server_name.c_str(), "inkveil-tests", "1.0", "1.2"));
+    return;
+  }
+  daemon.unanswered.push_back(invocation);
   if (std::string(method) == "Notify") {
-    report(R"({"notify": )" + std::to_string(unanswered.size()) + "}");
+    report(R"({"notify": )" + std::to_string(daemon.unanswered.size()) + "}");
   }
 }
 
 }  // namespace
 
-int run_silent_notifications() {
-  Unanswered unanswered;
+int run_silent_notifications(const std::string& server_name) {
+  Daemon daemon{server_name, {}};
   return serve_on_session_bus({.name = "org.freedesktop.Notifications",
                                .path = "/org/freedesktop/Notifications",
                                .introspection = kIntrospection,
                                .vtable = {&on_call, nullptr, nullptr, {}},
-                               .data = &unanswered});
+                               .data = &daemon});
 }
 
 }  // namespace inkveil::test_helper
