@@ -73,6 +73,40 @@ async function closeLayers(app) {
   await waitForGone(app, "every layer closed", LAYERS);
 }
 
+// The overlay's controls a toast or notification must leave alone, by selector.
+const OVERLAY_CONTROLS = {
+  "the sidebar button": "[data-testid=sidebar-toggle-button]",
+  "the properties button": "[data-testid=properties-button]",
+  "the properties panel": ".properties-open .App-menu__left",
+  "the top buttons": ".auto-numbering, .top-button",
+};
+
+// Each of the overlay's controls on screen as the overlay's page alone drew it: a window over one
+// shows as a difference there. Within the ten seconds a finished countdown's toast stays.
+async function expectControlsUncovered(app) {
+  const overlay = await app.state("main");
+  for (const [what, selector] of Object.entries(OVERLAY_CONTROLS)) {
+    // The box around every element the selector finds, in screen pixels.
+    const box = await app.eval(
+      "main",
+      `const rs = [...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.getBoundingClientRect());
+       const left = Math.min(...rs.map((r) => r.left)), top = Math.min(...rs.map((r) => r.top));
+       return [left, top, Math.max(...rs.map((r) => r.right)) - left, Math.max(...rs.map((r) => r.bottom)) - top].map(Math.round);`,
+    );
+    const area = {
+      x: overlay.x + box[0],
+      y: overlay.y + box[1],
+      width: box[2],
+      height: box[3],
+    };
+    await expectScreenMatchesPage(app, `${what} with the toast up`, {
+      area,
+      only: ["main"],
+      timeout: 8000,
+    });
+  }
+}
+
 // Every step of the tour, each compared on screen, moved on with a real click on Next; then the
 // canvas it leaves.
 async function walkTour(app) {
@@ -397,35 +431,7 @@ describe("the workspace on screen", () => {
       "the toast",
       async () => (await app.state("timer-toast")).mapped,
     );
-    const overlay = await app.state("main");
-    const controls = {
-      "the sidebar button": "[data-testid=sidebar-toggle-button]",
-      "the properties button": "[data-testid=properties-button]",
-      "the properties panel": ".properties-open .App-menu__left",
-      "the top buttons": ".auto-numbering, .top-button",
-    };
-    for (const [what, selector] of Object.entries(controls)) {
-      // The box around every element the selector finds, in screen pixels.
-      const box = await app.eval(
-        "main",
-        `const rs = [...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.getBoundingClientRect());
-         const left = Math.min(...rs.map((r) => r.left)), top = Math.min(...rs.map((r) => r.top));
-         return [left, top, Math.max(...rs.map((r) => r.right)) - left, Math.max(...rs.map((r) => r.bottom)) - top].map(Math.round);`,
-      );
-      const area = {
-        x: overlay.x + box[0],
-        y: overlay.y + box[1],
-        width: box[2],
-        height: box[3],
-      };
-      // The overlay's page alone: a toast over the control shows as a difference. Within the
-      // ten seconds the toast stays.
-      await expectScreenMatchesPage(app, `${what} with the toast up`, {
-        area,
-        only: ["main"],
-        timeout: 8000,
-      });
-    }
+    await expectControlsUncovered(app);
     assert.equal(
       (await app.state("timer-toast")).mapped,
       true,
@@ -442,17 +448,20 @@ describe(
   { skip: missing ?? false },
   () => {
     let server;
+    let notifications;
     let app;
     before(async () => {
       server = await startDummyXorg();
       // Every X tool of this file talks to the two-monitor server from here on.
       process.env.DISPLAY = server.display;
+      notifications = await startSilentNotifications("dunst");
       await run("xdotool", ["mousemove", "200", "200"]);
       app = await App.start();
       await captureDesktop(app);
     });
     after(async () => {
       await app?.dispose();
+      await notifications?.stop();
       await server?.stop();
     });
 
@@ -478,6 +487,36 @@ describe(
           )) === "1280,800",
       );
       await expectScreenMatchesPage(app, "the overlay on the second monitor");
+    });
+
+    // 1280 wide, the row of top buttons reaches the monitor's top-right corner.
+    test("a finished countdown's toast on the second, narrower monitor covers none of the overlay's controls", async () => {
+      await run("xdotool", ["mousemove", "2500", "400"]);
+      if (!(await app.eval("main", shown(".properties-open")))) {
+        await clickOn(app, "[data-testid=properties-button]");
+      }
+      await waitForShown(
+        app,
+        "the properties panel",
+        ".properties-open .App-menu__left",
+      );
+      assert.deepEqual(
+        await app.invoke("main", "start_timer", { seconds: 1 }),
+        { ok: true, value: null },
+      );
+      await waitFor(
+        "the toast",
+        async () => (await app.state("timer-toast")).mapped,
+      );
+      const toast = await app.state("timer-toast");
+      assert.ok(
+        toast.x >= 1920 &&
+          toast.x + toast.width <= 3200 &&
+          toast.y + toast.height <= 800,
+        `the toast on the second monitor: ${toast.x},${toast.y}`,
+      );
+      await expectControlsUncovered(app);
+      await app.invoke("main", "hide_timer_toast");
     });
   },
 );
