@@ -339,6 +339,38 @@ TEST(SettingsShortcuts, RoundTripKeepsTheOtherKeysAndDropsAnEmptySet) {
 })");
 }
 
+TEST(SettingsAtStart, ReadsTheTwoChoicesAndWritesOnlyTheOtherOne) {
+  const std::pair<const char*, std::optional<AtStart>> cases[] = {
+      {"{}", AtStart::fresh_chat},
+      {R"({"at_start": "fresh-chat"})", AtStart::fresh_chat},
+      {R"({"at_start": "last-page"})", AtStart::last_page},
+      {R"({"at_start": "Last-Page"})", std::nullopt},
+      {R"({"at_start": true})", std::nullopt},
+      {R"({"at_start": "last-page", "at_start": "fresh-chat"})", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto parsed = parse_settings(text);
+    ASSERT_EQ(parsed.has_value(), expected.has_value()) << text;
+    if (expected) {
+      EXPECT_EQ(parsed->at_start, *expected) << text;
+    }
+  }
+
+  TempDir home;
+  FakeDesktop desktop(home.path());
+  write(home.path() / "settings.json", R"({"theme": "dark", "start_minimized": true})");
+  SettingsStore store(desktop);
+  ASSERT_TRUE(store.set_at_start(AtStart::last_page));
+  EXPECT_EQ(slurp(home.path() / "settings.json"),
+            "{\n  \"theme\": \"dark\",\n  \"start_minimized\": true,\n  \"at_start\": "
+            "\"last-page\"\n}");
+  EXPECT_EQ(load_settings(desktop).at_start, AtStart::last_page);
+  // The default is the file without the key, as before the choice existed.
+  ASSERT_TRUE(store.set_at_start(AtStart::fresh_chat));
+  EXPECT_EQ(slurp(home.path() / "settings.json"),
+            "{\n  \"theme\": \"dark\",\n  \"start_minimized\": true\n}");
+}
+
 TEST(HexColor, AcceptsExactlyHashAndSixHexDigits) {
   for (const char* good : {"#FF8800", "#ff8800", "#000000", "#aBcDeF"}) {
     const auto accepted = validate_hex_color(good);
