@@ -170,6 +170,22 @@ describe("pasting from the system clipboard", () => {
     }
   });
 
+  test("a paste the engine starts by another key (Shift+Insert) takes the same way", async () => {
+    const clipboard = await ownClipboardText("Inserted by Shift");
+    try {
+      await run("xdotool", ["mousemove", "820", "140"]);
+      await run("xdotool", ["mousemove", "821", "141"]);
+      await run("xdotool", ["key", "shift+Insert"]);
+      await waitFor("the pasted text in the store", async () =>
+        textsSaying(await storedElements(app), "Inserted by Shift").length > 0,
+      );
+      await settle();
+      assert.equal(textsSaying(await storedElements(app), "Inserted by Shift").length, 1, "pasted once");
+    } finally {
+      await clipboard.stop();
+    }
+  });
+
   test("the canvas kit's clipboard text from another program becomes its elements", async () => {
     const [x, y] = [820, 260];
     const rectangle = {
