@@ -369,7 +369,7 @@ describe("sidebar", () => {
         "two pages pinned",
       );
       assert.deepEqual(await pageGroups(page), [
-        ["📌 PINNED", ["Kickoff", "Notes"]],
+        ["PINNED", ["Kickoff", "Notes"]],
         ["THIS WEEK", ["Review"]],
         ["THIS MONTH", ["Sketch"]],
       ]);
