@@ -75,6 +75,12 @@ describe("what a start opens", () => {
       for (let start = 1; start <= 5; start++) {
         const app = await started(dataHome);
         databasePath = app.databasePath;
+        // One chat in the sidebar: the start's own, never two at once.
+        await app.eval("main", `document.querySelector("[data-testid=sidebar-toggle-button]").click(); return null;`);
+        const listed = await waitFor("the chats list", () =>
+          app.eval("main", `return document.querySelectorAll("[data-testid=sidebar-chats] li").length`),
+        );
+        assert.equal(listed, 1, `chats listed at start ${start}`);
         assert.deepEqual(await app.stop(), { code: 0, signal: null });
         const chats = await chatsOnDisk(databasePath);
         assert.ok(chats.length <= 1, `after start ${start}: ${JSON.stringify(chats)}`);
