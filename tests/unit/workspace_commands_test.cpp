@@ -87,6 +87,55 @@ TEST_F(WorkspaceCommandsTest, ThePageSavesAndLoadsItsWorkspaceThroughTheBridge) 
   EXPECT_EQ(json::parse(answers[7]->get<std::string>()), expected);
 }
 
+TEST_F(WorkspaceCommandsTest, TheLoadOpensWhatTheAtStartSettingSays) {
+  const std::string empty = page_record("p1", "Drawing Mar 5, 3:07 PM").dump();
+  const std::string drawn = page_record("p2", "Sketch", {stroke("s1")}).dump();
+  const auto written = send({
+      {"main", "save_page", {{"chatId", "c2"}, {"page", drawn}}},
+      {"main",
+       "save_page",
+       {{"chatId", "c1"},
+        {"page", empty},
+        {"chatTitle", "Chat Mar 5, 3:07 PM"},
+        {"chatTimestamp", 1741187220000}}},
+      {"main",
+       "save_chats",
+       {{"chats", json::array({{{"id", "c1"},
+                                {"title", "Chat Mar 5, 3:07 PM"},
+                                {"timestamp", 1741187220000},
+                                {"pages", json::array({{{"id", "p1"},
+                                                        {"title", "Drawing Mar 5, 3:07 PM"},
+                                                        {"timestamp", 1700000000000},
+                                                        {"isPinned", false}}})}},
+                               {{"id", "c2"},
+                                {"title", "Later"},
+                                {"timestamp", 1},
+                                {"pages", json::array({{{"id", "p2"},
+                                                        {"title", "Sketch"},
+                                                        {"timestamp", 1700000000000},
+                                                        {"isPinned", false}}})}}})},
+        {"activeChatId", "c2"},
+        {"activePageId", "p2"}}},
+  });
+  for (const auto& answer : written) ASSERT_TRUE(answer) << answer.error();
+  // By default the empty newest chat is reused.
+  auto loaded = call("load_workspace");
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ((*loaded)["startChatId"], "c1");
+  EXPECT_EQ((*loaded)["startPageId"], "p1");
+  ASSERT_TRUE(call("set_at_start", {{"choice", "last-page"}}));
+  EXPECT_EQ(*call("get_at_start"), "last-page");
+  loaded = call("load_workspace");
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ((*loaded)["startChatId"], "c2");
+  EXPECT_EQ((*loaded)["startPageId"], "p2");
+  // The empty chat this start does not open is cleared away.
+  EXPECT_EQ((*loaded)["chats"].size(), 1U);
+  const auto refused = call("set_at_start", {{"choice", "newest"}});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("newest"), std::string::npos) << refused.error();
+}
+
 TEST_F(WorkspaceCommandsTest, AnswersComeInCallOrderRejectionsIncluded) {
   std::vector<std::string> order;
   const auto record = [&order](std::string tag) {
@@ -159,6 +208,12 @@ TEST_F(WorkspaceCommandsTest, BadArgumentsAreRefusedBeforeAnythingIsStored) {
       {"save_page",
        {{"chatId", "c1"}, {"page", "{\"id\":\"p\"}"}},
        "the page has no elements list"},
+      {"save_page",
+       {{"chatId", "c1"}, {"page", "{}"}, {"chatTitle", "Chat"}},
+       "`chatTimestamp` for command `save_page`: missing"},
+      {"save_page",
+       {{"chatId", "c1"}, {"page", "{}"}, {"chatTimestamp", 1}},
+       "`chatTitle` for command `save_page`: missing"},
       {"patch_page",
        {{"chatId", "c1"}, {"page", "{}"}},
        "`order` for command `patch_page`: missing"},
