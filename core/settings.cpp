@@ -39,7 +39,7 @@ platform::Result<std::filesystem::path> settings_path(const platform::Desktop& d
 namespace {
 
 void read_shortcuts(const json& shortcuts, AppSettings& settings) {
-  auto& lines = settings.shortcut_warnings;
+  auto& lines = settings.warnings;
   if (!shortcuts.is_object()) {
     lines.emplace_back("settings.json: shortcuts is not an object; the default shortcuts are used");
     return;
@@ -103,8 +103,14 @@ platform::Result<AppSettings> parse_settings(std::string_view text) {
     const auto choice = at_start->is_string()
                             ? parse_at_start(at_start->get_ref<const std::string&>())
                             : std::nullopt;
-    if (!choice) return platform::fail("settings: at_start is not \"fresh-chat\" or \"last-page\"");
-    settings.at_start = *choice;
+    // One odd value (a newer version's choice, a typo) must not cost the file's shortcuts.
+    if (choice) {
+      settings.at_start = *choice;
+    } else {
+      settings.warnings.push_back("settings.json: at_start " + bridge::printable(at_start->dump()) +
+                                  " ignored (not \"fresh-chat\" or \"last-page\"); a fresh chat "
+                                  "opens at start");
+    }
   }
   if (const auto shortcuts = document.find("shortcuts"); shortcuts != document.end()) {
     read_shortcuts(*shortcuts, settings);

@@ -27,8 +27,8 @@ struct AppSettings {
   // The combinations set by the user (canonical, each valid on its own); the other actions keep
   // their defaults.
   ShortcutBindings shortcuts{};
-  // One line for each entry of the file's shortcuts that was ignored.
-  std::vector<std::string> shortcut_warnings{};
+  // One line for each entry of the file that was ignored (a shortcut, an unknown at_start).
+  std::vector<std::string> warnings{};
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 

@@ -4,7 +4,7 @@ namespace inkveil {
 
 void ShortcutRegistry::load(const ErrorSink& errors) {
   const auto& settings = settings_.current();
-  for (const auto& line : settings.shortcut_warnings) errors(line);
+  for (const auto& line : settings.warnings) errors(line);
   std::vector<std::string> lines;
   bindings_ = resolve_shortcut_bindings(settings.shortcuts, lines);
   for (const auto& line : lines) errors(line);

@@ -294,7 +294,7 @@ TEST(SettingsShortcuts, ReadsWhatIsUsableAndSaysWhatIsNot) {
   ASSERT_TRUE(parsed) << parsed.error();
   EXPECT_EQ(parsed->shortcuts,
             (ShortcutBindings{{"toggle-overlay", "<Control><Alt>o"}, {"toggle-ring", ""}}));
-  EXPECT_EQ(parsed->shortcut_warnings,
+  EXPECT_EQ(parsed->warnings,
             (std::vector<std::string>{
                 "settings.json: shortcut toggle-disc <Control>NoSuchKey ignored (Unknown key: "
                 "NoSuchKey); the default Ctrl+Shift+X is used",
@@ -305,7 +305,7 @@ TEST(SettingsShortcuts, ReadsWhatIsUsableAndSaysWhatIsNot) {
   const auto not_an_object = parse_settings(R"({"shortcuts": ["<Control>o"]})");
   ASSERT_TRUE(not_an_object);
   EXPECT_TRUE(not_an_object->shortcuts.empty());
-  EXPECT_EQ(not_an_object->shortcut_warnings.size(), 1u);
+  EXPECT_EQ(not_an_object->warnings.size(), 1u);
   EXPECT_FALSE(parse_settings(R"({"shortcuts": {}, "shortcuts": {}})")) << "ambiguous";
 }
 
@@ -344,8 +344,6 @@ TEST(SettingsAtStart, ReadsTheTwoChoicesAndWritesOnlyTheOtherOne) {
       {"{}", AtStart::fresh_chat},
       {R"({"at_start": "fresh-chat"})", AtStart::fresh_chat},
       {R"({"at_start": "last-page"})", AtStart::last_page},
-      {R"({"at_start": "Last-Page"})", std::nullopt},
-      {R"({"at_start": true})", std::nullopt},
       {R"({"at_start": "last-page", "at_start": "fresh-chat"})", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
@@ -353,7 +351,18 @@ TEST(SettingsAtStart, ReadsTheTwoChoicesAndWritesOnlyTheOtherOne) {
     ASSERT_EQ(parsed.has_value(), expected.has_value()) << text;
     if (expected) {
       EXPECT_EQ(parsed->at_start, *expected) << text;
+      EXPECT_TRUE(parsed->warnings.empty()) << text;
     }
+  }
+  // An unusable choice is ignored with a line; the rest of the file still counts.
+  for (const char* text : {R"({"at_start": "Last-Page", "start_minimized": true})",
+                           R"({"at_start": true, "start_minimized": true})"}) {
+    const auto parsed = parse_settings(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ(parsed->at_start, AtStart::fresh_chat) << text;
+    EXPECT_TRUE(parsed->start_minimized) << text;
+    ASSERT_EQ(parsed->warnings.size(), 1u) << text;
+    EXPECT_NE(parsed->warnings[0].find("at_start"), std::string::npos);
   }
 
   TempDir home;
