@@ -194,10 +194,11 @@ describe("the tray over D-Bus", () => {
     try {
       assert.deepEqual(await app.invoke("main", "start_timer", { seconds: 2 }), { ok: true, value: null });
       await waitFor("the toast", async () => (await app.state("timer-toast")).mapped);
-      // The tray says nothing of where its icon is, and dunst shows top right: the toast goes
-      // under the work area's top-left corner, clear of the timer's own notification.
+      // The tray says nothing of where its icon is, and dunst shows top right: the toast goes to
+      // the work area's bottom-right corner (12 px in, above the pass-through badge), clear of
+      // the timer's own notification and of the overlay's controls.
       const toast = await app.state("timer-toast");
-      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [12, 12, 320, 200]);
+      assert.deepEqual([toast.x, toast.y, toast.width, toast.height], [1280 - 320 - 12, 800 - 200 - 48, 320, 200]);
       const bubble = await waitFor("dunst's notification on screen", async () => {
         const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--class", "Dunst"]).catch(() => ({ stdout: "" }));
         const [id] = stdout.split("\n").filter(Boolean);
