@@ -90,7 +90,15 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   }
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  // Before the rest of the state goes, which queued answers may use. A store stuck in the file
+  // system (a FIFO put in the database's place) must not keep the app from quitting.
+  if (state_->workspace && !state_->workspace->stop(store::kStoreStopBound)) {
+    errors_("the drawings' store did not finish within " +
+            std::to_string(store::kStoreStopBound.count() / 1000) +
+            " s; quitting without it (every save it reported is on disk)");
+  }
+}
 
 platform::Status Application::start() {
   if (state_->settings.current().start_minimized) {

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "core/write_target.h"
 #include "store/data_url.h"
+#include "store/database_files.h"
 #include "store/element_patch.h"
 #include "store/schema.h"
 #include "store/store_file.h"
@@ -139,14 +139,21 @@ std::string folder_problem(const fs::path& folder) {
   return {};
 }
 
-// An empty or missing file becomes a database; anything else must start like one.
-bool has_database_header(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return true;
-  char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == 0) return true;
-  return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+// A file: URI for SQLite: '?' and '#' would end its path, '%' starts an escape.
+std::string file_uri(const fs::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%') {
+      uri += "%25";
+    } else if (c == '?') {
+      uri += "%3f";
+    } else if (c == '#') {
+      uri += "%23";
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + std::string(query);
 }
 
 }  // namespace
@@ -159,6 +166,11 @@ WorkspaceStore::WorkspaceStore(platform::Result<fs::path> file) : file_(std::mov
 
 SqlStatus WorkspaceStore::open_for_writing() {
   if (mode_ == Mode::read_write) return {};
+  // SQLite maps a file's shared memory once per process, for all its connections: a read-only
+  // connection's read-only mapping would fail every write of this one ("attempt to write a
+  // readonly database") for as long as it stayed open. Reads open again when they need to.
+  db_.reset();
+  mode_ = Mode::closed;
   if (!file_) return std::unexpected(SqlError{SQLITE_CANTOPEN, file_.error()});
   std::error_code error;
   fs::create_directories(file_->parent_path(), error);
@@ -170,6 +182,10 @@ SqlStatus WorkspaceStore::open_for_writing() {
   // The rule of every file the app writes: links to an existing regular file are followed.
   const auto target = resolve_write_target(*file_);
   if (!target) return std::unexpected(SqlError{SQLITE_CANTOPEN, target.error()});
+  // Checked right before SQLite opens them; see open_read_only for the window that remains.
+  if (auto problem = database_files_problem(*target); !problem.empty()) {
+    return std::unexpected(SqlError{SQLITE_CANTOPEN, std::move(problem)});
+  }
 
   const auto fail_open = [&](SqlError sql) -> SqlStatus {
     if (!is_damage(sql)) {
@@ -180,7 +196,9 @@ SqlStatus WorkspaceStore::open_for_writing() {
   };
   // A foreign file is recognised before SQLite opens it: closing a connection may fold a
   // leftover log into the main file or delete it, and both are kept aside untouched.
-  if (!has_database_header(*target)) {
+  const auto database = starts_like_database(*target);
+  if (!database) return std::unexpected(SqlError{SQLITE_CANTOPEN, database.error()});
+  if (!*database) {
     return std::unexpected(SqlError{SQLITE_NOTADB, target->string() + " is not a database"});
   }
   auto db = Connection::open(target->string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -216,14 +234,26 @@ SqlStatus WorkspaceStore::open_for_writing() {
 SqlStatus WorkspaceStore::open_read_only() {
   if (!file_) return std::unexpected(SqlError{SQLITE_CANTOPEN, file_.error()});
   std::error_code error;
+  // A link to nothing is no database either; the write path names it.
   if (!fs::exists(*file_, error)) return std::unexpected(SqlError{SQLITE_CANTOPEN, "no database"});
-  auto db = Connection::open(file_->string(), SQLITE_OPEN_READONLY);
+  const auto target = fs::canonical(*file_, error);
+  if (error) {
+    return std::unexpected(
+        SqlError{SQLITE_CANTOPEN, "cannot open " + file_->string() + ": " + error.message()});
+  }
+  // SQLite opens these by name and would block for good on a FIFO. Checked right before it
+  // does: a FIFO put there in between needs a process that can already write (and so delete)
+  // the drawings, and even then the app still quits, as the store thread is abandoned after a
+  // bound at exit.
+  if (auto problem = database_files_problem(target); !problem.empty()) {
+    return std::unexpected(SqlError{SQLITE_CANTOPEN, std::move(problem)});
+  }
+  auto db = Connection::open(target.string(), SQLITE_OPEN_READONLY);
   auto version = db ? db->query_int("PRAGMA user_version") : SqlResult<std::int64_t>{};
   if (!db || !version) {
     // A WAL database in a folder we cannot write has no shared-memory file to open with; read
     // the main file as it stands.
-    const std::string uri = "file:" + file_->string() + "?immutable=1";
-    db = Connection::open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    db = Connection::open(file_uri(target, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (!db) return std::unexpected(db.error());
     version = db->query_int("PRAGMA user_version");
     if (!version) return std::unexpected(version.error());

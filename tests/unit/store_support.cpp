@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 
 namespace inkveil::testing {
 
@@ -62,6 +64,20 @@ std::string in_child(const std::function<std::string()>& body, bool unprivileged
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return "child died: " + report;
   return report;
+}
+
+bool returns_within(std::chrono::milliseconds deadline, const std::function<void()>& body,
+                    const std::function<void()>& release) {
+  std::promise<void> done;
+  auto returned = done.get_future();
+  std::thread thread([&] {
+    body();
+    done.set_value();
+  });
+  const bool in_time = returned.wait_for(deadline) == std::future_status::ready;
+  while (returned.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) release();
+  thread.join();
+  return in_time;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // that die mid-write or run without root's power over folder permissions.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,12 @@ Json image(const std::string& id, const std::string& file_id);
 // it died). unprivileged: as root, the child first becomes nobody, so that folder permissions
 // bind it.
 std::string in_child(const std::function<std::string()>& body, bool unprivileged = false);
+
+// Runs body on a thread of its own and answers whether it returned within `deadline`. When it
+// has not, release is called (again every 100 ms) until it does, so that a body stuck in the
+// file system fails its test instead of hanging the run.
+bool returns_within(std::chrono::milliseconds deadline, const std::function<void()>& body,
+                    const std::function<void()>& release);
 
 // Connections opened from now on in this process watch their commits; after
 // die_at_next_commit(), the next commit ends the process with its transaction still open.

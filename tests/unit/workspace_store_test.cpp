@@ -1,10 +1,13 @@
 #include "store/workspace_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "store/data_url.h"
 #include "store/schema.h"
@@ -488,6 +491,100 @@ TEST_F(WorkspaceStoreTest, OnlyARegularFileOrANewOneIsWritten) {
   EXPECT_EQ(layout(load()).size(), 1U);
 }
 
+// Opens every FIFO under `folder` for writing without blocking: a reader stuck opening one
+// goes on.
+void release_readers(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    if (!entry.is_fifo(error)) continue;
+    const int fd = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+// SQLite opens the database and its companions by name, and an open of a FIFO waits for a
+// writer that never comes. Each case answers at once, names the reason, touches nothing and
+// saves once the obstacle is gone.
+TEST_F(WorkspaceStoreTest, ANonFileWhereSqliteOpensIsRefusedAtOnceWithTheReason) {
+  struct Case {
+    const char* name;
+    const char* obstacle;  // the name the obstacle takes beside the database
+    bool with_database;    // a database with a page is there before
+    std::function<void(const fs::path& obstacle, const fs::path& elsewhere)> make;
+    const char* reason;
+  };
+  const auto fifo = [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); };
+  const auto link_to_fifo = [](const fs::path& at, const fs::path& elsewhere) {
+    ::mkfifo((elsewhere / "fifo").c_str(), 0600);
+    fs::create_symlink(elsewhere / "fifo", at);
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", "", false, fifo, ": it is a FIFO"},
+      {"a folder", "", false, [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+       ": it is a folder"},
+      {"a dangling link", "", false,
+       [](const fs::path& at, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "missing.sqlite", at);
+       },
+       ": it is a link to a missing file"},
+      {"a link to a FIFO", "", false, link_to_fifo, ": it links to a FIFO"},
+      {"a link to a device", "", false,
+       [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/null", at); },
+       ": it links to a device"},
+      {"a FIFO as the log", "-wal", true, fifo, "-wal: it is a FIFO"},
+      {"a FIFO as the journal", "-journal", true, fifo, "-journal: it is a FIFO"},
+      {"a link to a FIFO as the shared memory", "-shm", true, link_to_fifo,
+       "-shm: it links to a FIFO"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = dir.path() / ("case" + std::to_string(n++));
+    const fs::path elsewhere = home / "elsewhere";
+    const fs::path database = home / "data" / store::kDatabaseName;
+    fs::create_directories(elsewhere);
+    fs::create_directories(database.parent_path());
+    if (c.with_database) {
+      ASSERT_STORED(WorkspaceStore(database).save_page("c1", page_record("p1", "kept").dump()));
+    }
+    const fs::path obstacle = database.string() + c.obstacle;
+    c.make(obstacle, elsewhere);
+
+    platform::Result<Json> loaded = Json{};
+    platform::Status saved;
+    platform::Result<std::string> page;
+    WorkspaceStore store(database);
+    EXPECT_TRUE(returns_within(
+        std::chrono::seconds(10),
+        [&] {
+          loaded = store.load();
+          saved = store.save_page("c1", page_record("p2", "refused").dump());
+          page = WorkspaceStore(database).load_page("p1");
+        },
+        [&] { release_readers(home); }))
+        << "blocked";
+    const std::string load_reason = !loaded ? loaded.error()
+                                    : (*loaded)["saveError"].is_string()
+                                        ? (*loaded)["saveError"].get<std::string>()
+                                        : "";
+    EXPECT_NE(load_reason.find(database.string() + c.reason), std::string::npos) << load_reason;
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find(database.string() + c.reason), std::string::npos) << saved.error();
+    ASSERT_FALSE(page);
+    EXPECT_NE(page.error().find(c.reason), std::string::npos) << page.error();
+    EXPECT_FALSE(fs::exists(elsewhere / "missing.sqlite"));
+
+    // Gone again: the same store saves, and what was there before is kept.
+    fs::remove_all(obstacle);
+    ASSERT_STORED(store.save_page("c1", page_record("p2", "saved").dump()));
+    WorkspaceStore after(database);
+    const auto workspace = after.load();
+    ASSERT_TRUE(workspace) << workspace.error();
+    ASSERT_EQ((*workspace)["chats"].size(), 1U);
+    EXPECT_EQ((*workspace)["chats"][0]["pages"].size(), c.with_database ? 2U : 1U);
+  }
+}
+
 TEST(WorkspaceStoreFolder, AReadOnlyFolderIsReadAndSavesFailUntilItIsWritableAgain) {
   // As root, folder permissions do not bind: the check runs as nobody.
   const std::string report = in_child(
@@ -540,6 +637,61 @@ TEST(WorkspaceStoreFolder, AReadOnlyFolderIsReadAndSavesFailUntilItIsWritableAga
                  "empty read-only folder");
         }
         ::chmod(empty.c_str(), 0755);
+        fs::remove_all(folder);
+        return failures;
+      },
+      /*unprivileged=*/true);
+  EXPECT_EQ(report, "");
+}
+
+// A read-only mount, or files without write permission, holding a database with its log and
+// shared memory (the app that wrote it ended without closing it): read while read-only, and
+// written, with what was refused meanwhile, as soon as everything is writable again.
+TEST(WorkspaceStoreFolder, AReadOnlyDatabaseWithItsLogIsWrittenOnceWritableAgain) {
+  const std::string report = in_child(
+      [] {
+        std::string pattern = "/tmp/inkveil-readonly-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return std::string("mkdtemp failed");
+        const fs::path folder = pattern;
+        const fs::path file = folder / store::kDatabaseName;
+        std::string failures;
+        const auto expect = [&](bool ok, const std::string& what) {
+          if (!ok) failures += what + "; ";
+        };
+        const auto set_mode = [&](mode_t files, mode_t folder_mode) {
+          for (const char* suffix : {"", "-wal", "-shm"}) {
+            ::chmod((file.string() + suffix).c_str(), files);
+          }
+          ::chmod(folder.c_str(), folder_mode);
+        };
+        failures += in_child([&] {
+          WorkspaceStore store(file);
+          if (!store.save_page("c1", page_record("p1", "before").dump())) return "first save";
+          ::_exit(0);  // the connection stays open: its log and shared memory stay behind
+        });
+        expect(fs::exists(file.string() + "-wal") && fs::exists(file.string() + "-shm"),
+               "log and shared memory left behind");
+        set_mode(0444, 0555);
+        {
+          WorkspaceStore store(file);
+          const auto loaded = store.load();
+          expect(loaded && (*loaded)["chats"].size() == 1 && (*loaded)["saveError"].is_string(),
+                 "read while read-only: " + (loaded ? loaded->dump() : loaded.error()));
+          expect(!store.save_page("c1", page_record("p2", "during").dump()),
+                 "save refused while read-only");
+          set_mode(0644, 0755);
+          const auto saved = store.save_page("c1", page_record("p2", "after").dump());
+          expect(saved.has_value(), "save once writable: " + (saved ? "" : saved.error()));
+          const auto again = store.save_page("c1", page_record("p3", "later").dump());
+          expect(again.has_value(), "next save: " + (again ? "" : again.error()));
+        }
+        {
+          WorkspaceStore store(file);
+          const auto loaded = store.load();
+          expect(loaded && (*loaded)["chats"].size() == 1 &&
+                     (*loaded)["chats"][0]["pages"].size() == 3,
+                 "every page there: " + (loaded ? loaded->dump() : loaded.error()));
+        }
         fs::remove_all(folder);
         return failures;
       },

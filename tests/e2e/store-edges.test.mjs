@@ -1,0 +1,84 @@
+// The store at the edges of its data folder: a FIFO in the database's place is refused with a
+// warning and never keeps the app from quitting, and a read-only folder that becomes writable
+// again gets what was drawn meanwhile.
+import { test, describe } from "node:test";
+import assert from "node:assert/strict";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { App, drawStroke, run, skipTour, waitFor } from "./support/app.mjs";
+
+const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
+const WARNING = `return document.querySelector("[data-testid=save-warning]")?.textContent ?? null`;
+const STROKES = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
+
+async function withDataHome(body) {
+  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
+  try {
+    await body(dataHome);
+  } finally {
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+}
+
+// Undoes App.start's readOnly: as root the folder is a read-only bind mount in the app's own
+// mount namespace, otherwise a folder without write permission.
+async function makeWritable(app, folder) {
+  if (process.getuid?.() !== 0) {
+    chmodSync(folder, 0o755);
+    return;
+  }
+  await run("nsenter", ["-t", String(app.process.pid), "-m", "mount", "-o", "remount,rw,bind", folder, folder]);
+}
+
+describe("the store at the edges of its data folder", () => {
+  test("a link to a FIFO in the database's place is named on the overlay, and SIGTERM still ends the app", async () => {
+    await withDataHome(async (dataHome) => {
+      const folder = join(dataHome, "app.inkveil.Inkveil");
+      mkdirSync(folder, { recursive: true });
+      const fifo = join(dataHome, "fifo");
+      await run("mkfifo", [fifo]);
+      symlinkSync(fifo, join(folder, "workspace.sqlite"));
+      const app = await App.start({ dataHome });
+      try {
+        const text = await waitFor("the warning", () => app.eval("main", WARNING));
+        assert.match(text, /^Drawings cannot be saved: .*workspace\.sqlite.*FIFO/);
+      } finally {
+        // app.stop() answers null when the process was still there after its 10 s.
+        const ended = await app.stop();
+        assert.notEqual(ended, null, "the app ended within 10 s of SIGTERM");
+        assert.equal(ended.code, 0);
+      }
+    });
+  });
+
+  test("a read-only folder holding a database saves what was drawn once it is writable again", async () => {
+    await withDataHome(async (dataHome) => {
+      let app = await App.start({ dataHome });
+      try {
+        await skipTour(app);
+      } finally {
+        await app.stop();
+      }
+      // A session that ends without closing the database leaves its log and shared memory.
+      app = await App.start({ dataHome });
+      await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
+      await app.killTree();
+      assert.ok(existsSync(`${app.databasePath}-wal`) && existsSync(`${app.databasePath}-shm`));
+      const folder = app.dataFolder;
+      app = await App.start({ dataHome, readOnly: folder });
+      try {
+        assert.match(await waitFor("the warning", () => app.eval("main", WARNING)), /^Drawings cannot be saved: /);
+        await drawStroke();
+        await makeWritable(app, folder);
+        await waitFor("the warning to go", async () => (await app.eval("main", WARNING)) === null);
+        await waitFor("the stroke in the database", async () => {
+          const { stdout } = await run("sqlite3", [app.databasePath, STROKES]);
+          return stdout.trim() === "1";
+        });
+      } finally {
+        await app.stop();
+      }
+    });
+  });
+});
