@@ -9,14 +9,6 @@
 namespace inkveil {
 namespace {
 
-const char* kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "something other than a regular file";
-}
-
 std::unexpected<std::string> refuse(const std::filesystem::path& path, std::string_view why) {
   return platform::fail("cannot write " + path.string() + ": " + std::string(why));
 }
@@ -35,7 +27,7 @@ platform::Result<std::filesystem::path> resolve_write_target(const std::filesyst
     return path;
   }
   if (!S_ISLNK(own.st_mode)) {
-    if (!S_ISREG(own.st_mode)) return refuse(path, std::string("it is ") + kind_of(own.st_mode));
+    if (!S_ISREG(own.st_mode)) return refuse(path, std::string("it is ") + file_kind(own.st_mode));
     return path;
   }
   // A link must lead to an existing regular file: writing through a dangling link would create
@@ -50,9 +42,18 @@ platform::Result<std::filesystem::path> resolve_write_target(const std::filesyst
   struct stat resolved {};
   if (::stat(target.c_str(), &resolved) != 0) return refuse(path, std::strerror(errno));
   if (!S_ISREG(resolved.st_mode)) {
-    return refuse(path, std::string("it links to ") + kind_of(resolved.st_mode));
+    return refuse(path, std::string("it links to ") + file_kind(resolved.st_mode));
   }
   return target;
+}
+
+const char* file_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a link";
+  return "something other than a regular file";
 }
 
 }  // namespace inkveil

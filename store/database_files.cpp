@@ -8,19 +8,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/write_target.h"
+
 namespace inkveil::store {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISLNK(mode)) return "a link";
-  return "something other than a regular file";
-}
 
 std::string refusal(const fs::path& path, std::string_view why) {
   return "cannot open " + path.string() + ": " + std::string(why);
@@ -33,14 +26,14 @@ std::string file_problem(const fs::path& path) {
     return errno == ENOENT ? std::string() : refusal(path, std::strerror(errno));
   }
   if (S_ISREG(own.st_mode)) return {};
-  if (!S_ISLNK(own.st_mode)) return refusal(path, std::string("it is ") + kind_of(own.st_mode));
+  if (!S_ISLNK(own.st_mode)) return refusal(path, std::string("it is ") + file_kind(own.st_mode));
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) {
     // SQLite would create a file wherever a dangling link points.
     return refusal(path, errno == ENOENT ? "it is a link to a missing file" : std::strerror(errno));
   }
   if (!S_ISREG(target.st_mode)) {
-    return refusal(path, std::string("it links to ") + kind_of(target.st_mode));
+    return refusal(path, std::string("it links to ") + file_kind(target.st_mode));
   }
   return {};
 }
@@ -80,7 +73,7 @@ platform::Result<bool> starts_like_database(const fs::path& file) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return platform::fail(refusal(file, std::strerror(errno)));
   if (!S_ISREG(info.st_mode)) {
-    return platform::fail(refusal(file, std::string("it is ") + kind_of(info.st_mode)));
+    return platform::fail(refusal(file, std::string("it is ") + file_kind(info.st_mode)));
   }
   char header[16] = {};
   std::size_t got = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "store/meta.h"
+
 namespace inkveil::store {
 namespace {
 
@@ -71,15 +73,6 @@ SqlResult<std::vector<ChatPage>> find_empty_chats(Connection& db) {
 
 namespace {
 
-SqlResult<std::string> meta_value(Connection& db, std::string_view key) {
-  auto statement = db.prepare("SELECT value FROM meta WHERE key = ?");
-  if (!statement) return std::unexpected(statement.error());
-  statement->bind(1, key);
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  return *row ? std::string(statement->column_text(0)) : std::string();
-}
-
 // The chat's page with this id, else its first one; empty when the chat has none (or is gone).
 SqlResult<std::string> page_of(Connection& db, const std::string& chat_id,
                                const std::string& page_id) {
@@ -97,9 +90,9 @@ SqlResult<std::string> page_of(Connection& db, const std::string& chat_id,
 SqlResult<ChatPage> start_target(Connection& db, AtStart choice,
                                  const std::vector<ChatPage>& empty) {
   if (choice == AtStart::last_page) {
-    const auto chat = meta_value(db, "activeChatId");
+    const auto chat = get_meta(db, "activeChatId");
     if (!chat) return std::unexpected(chat.error());
-    const auto page = meta_value(db, "activePageId");
+    const auto page = get_meta(db, "activePageId");
     if (!page) return std::unexpected(page.error());
     const auto found = page_of(db, *chat, *page);
     if (!found) return std::unexpected(found.error());

@@ -11,6 +11,7 @@
 #include "store/data_url.h"
 #include "store/database_files.h"
 #include "store/element_patch.h"
+#include "store/meta.h"
 #include "store/schema.h"
 #include "store/store_file.h"
 
@@ -44,23 +45,6 @@ Json column_number(const Statement& statement, int index) {
 }
 
 std::string sql_text(const SqlError& error) { return error.text; }
-
-SqlStatus set_meta(Connection& db, std::string_view key, std::string_view value) {
-  auto statement = db.prepare(
-      "INSERT INTO meta(key, value) VALUES(?, ?) "
-      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-  if (!statement) return std::unexpected(statement.error());
-  return statement->bind(1, key).bind(2, value).run();
-}
-
-SqlResult<std::string> get_meta(Connection& db, std::string_view key) {
-  auto statement = db.prepare("SELECT value FROM meta WHERE key = ?");
-  if (!statement) return std::unexpected(statement.error());
-  statement->bind(1, key);
-  auto row = statement->step();
-  if (!row) return std::unexpected(row.error());
-  return *row ? std::string(statement->column_text(0)) : std::string();
-}
 
 // The chat row exists afterwards: a new one is created in front with the given title and
 // timestamp, or without them (untitled, last in order).

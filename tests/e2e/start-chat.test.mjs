@@ -4,22 +4,12 @@
 // "At start: reopen the last page" shows that page again.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { App, drawStroke, redNear, restingCentreOf, run, skipTour, waitFor } from "./support/app.mjs";
+import { App, drawStroke, redNear, restingCentreOf, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 const AUTOMATIC_CHAT = /^Chat [A-Z][a-z]{2} \d{1,2}, \d{1,2}:\d{2}\s[AP]M$/u;
-
-async function withDataHome(body) {
-  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
-  try {
-    await body(dataHome);
-  } finally {
-    rmSync(dataHome, { recursive: true, force: true });
-  }
-}
 
 // The chats in the database file as they are on disk, in list order, each page with its
 // element count and freehand strokes; read beside the app, not through it.

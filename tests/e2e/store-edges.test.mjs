@@ -3,23 +3,13 @@
 // again gets what was drawn meanwhile.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { chmodSync, existsSync, mkdirSync, symlinkSync } from "node:fs";
 import { join } from "node:path";
-import { App, drawStroke, run, skipTour, waitFor } from "./support/app.mjs";
+import { App, drawStroke, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 const WARNING = `return document.querySelector("[data-testid=save-warning]")?.textContent ?? null`;
 const STROKES = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
-
-async function withDataHome(body) {
-  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
-  try {
-    await body(dataHome);
-  } finally {
-    rmSync(dataHome, { recursive: true, force: true });
-  }
-}
 
 // Undoes App.start's readOnly: as root the folder is a read-only bind mount in the app's own
 // mount namespace, otherwise a folder without write permission.

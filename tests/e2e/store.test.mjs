@@ -3,25 +3,14 @@
 // folder is reported, and the local storage of the release before is imported once.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { App, drawStroke, integrityOf, run, skipTour, storedWorkspace, waitFor } from "./support/app.mjs";
+import { App, drawStroke, integrityOf, run, skipTour, storedWorkspace, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 
 const strokesOf = (chat) => chat.pages.flatMap((p) => p.elements).filter((e) => e.type === "freedraw" && !e.isDeleted);
-
-// Runs body with a fresh data folder, removed afterwards.
-async function withDataHome(body) {
-  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
-  try {
-    await body(dataHome);
-  } finally {
-    rmSync(dataHome, { recursive: true, force: true });
-  }
-}
 
 // Pastes, as canvas clipboard text, a freehand stroke of about `bytes` of JSON and a 120×120 blue
 // PNG image beside it; answers the stroke's point count.

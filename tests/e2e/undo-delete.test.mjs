@@ -4,10 +4,7 @@
 // for good once the window has passed.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { App, drawStroke, redNear, restingCentreOf, run, skipTour, storedWorkspace, waitFor } from "./support/app.mjs";
+import { App, drawStroke, redNear, restingCentreOf, run, skipTour, storedWorkspace, waitFor, withDataHome } from "./support/app.mjs";
 import { expectScreenMatchesPage } from "./support/screen-truth.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
@@ -16,15 +13,6 @@ const ACTIVE_CHAT = "[data-testid=sidebar-chats] li[aria-current=true]";
 
 const strokesOf = (chat) => chat.pages.flatMap((p) => p.elements).filter((e) => e.type === "freedraw" && !e.isDeleted);
 const shown = (selector) => `return !!document.querySelector(${JSON.stringify(selector)})`;
-
-async function withDataHome(body) {
-  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
-  try {
-    await body(dataHome);
-  } finally {
-    rmSync(dataHome, { recursive: true, force: true });
-  }
-}
 
 // The real pointer over what a selector finds in the overlay's page, wherever the overlay is.
 async function pointAt(app, selector) {

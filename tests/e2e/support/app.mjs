@@ -319,3 +319,13 @@ export async function redNear(x, y) {
   const { stdout } = await run("import", ["-window", "root", "-crop", `24x24+${x - 12}+${y - 12}`, "-depth", "8", "txt:-"]);
   return [...stdout.matchAll(/\((\d+),(\d+),(\d+)/g)].some(([, r, g, b]) => r > 180 && g < 90 && b < 90);
 }
+
+// Runs body with a fresh data folder of its own, removed afterwards.
+export async function withDataHome(body) {
+  const dataHome = mkdtempSync(join(tmpdir(), "inkveil-e2e-"));
+  try {
+    await body(dataHome);
+  } finally {
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+}
