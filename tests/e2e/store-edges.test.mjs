@@ -3,23 +3,13 @@
 // again gets what was drawn meanwhile.
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, mkdirSync, symlinkSync } from "node:fs";
+import { existsSync, mkdirSync, symlinkSync } from "node:fs";
 import { join } from "node:path";
 import { App, drawStroke, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 const WARNING = `return document.querySelector("[data-testid=save-warning]")?.textContent ?? null`;
 const STROKES = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
-
-// Undoes App.start's readOnly: as root the folder is a read-only bind mount in the app's own
-// mount namespace, otherwise a folder without write permission.
-async function makeWritable(app, folder) {
-  if (process.getuid?.() !== 0) {
-    chmodSync(folder, 0o755);
-    return;
-  }
-  await run("nsenter", ["-t", String(app.process.pid), "-m", "mount", "-o", "remount,rw,bind", folder, folder]);
-}
 
 describe("the store at the edges of its data folder", () => {
   test("a link to a FIFO in the database's place is named on the overlay, and SIGTERM still ends the app", async () => {
@@ -59,8 +49,10 @@ describe("the store at the edges of its data folder", () => {
       app = await App.start({ dataHome, readOnly: folder });
       try {
         assert.match(await waitFor("the warning", () => app.eval("main", WARNING)), /^Drawings cannot be saved: /);
+        // The warning can come before the canvas takes input.
+        await waitFor("the canvas", () => app.eval("main", CANVAS_READY));
         await drawStroke();
-        await makeWritable(app, folder);
+        await app.makeWritable();
         await waitFor("the warning to go", async () => (await app.eval("main", WARNING)) === null);
         await waitFor("the stroke in the database", async () => {
           const { stdout } = await run("sqlite3", [app.databasePath, STROKES]);

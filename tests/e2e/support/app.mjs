@@ -1,6 +1,6 @@
 // Starts the real app on the test display and drives it through its test-only control socket.
 import { spawn, execFile } from "node:child_process";
-import { chmodSync, mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdtempSync, rmSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createConnection } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -26,13 +26,22 @@ export async function waitFor(what, probe, { timeout = 15000, interval = 50 } = 
   }
 }
 
-function readOnlyLaunch(bin, folder) {
+// As root the folder is made read-only by a read-only bind mount in a mount namespace of the
+// app's own (folder permissions do not bind root). A watcher in that namespace turns it writable
+// once the trigger file appears and answers with trigger.done or trigger.failed: entering the
+// namespace from outside (setns) is not allowed in every sandbox the tests run in.
+function readOnlyLaunch(bin, folder, trigger) {
   if (process.getuid?.() !== 0) {
     chmodSync(folder, 0o555);
     return [bin, []];
   }
-  const script = 'mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" "$1" && exec "$2"';
-  return ["unshare", ["--mount", "sh", "-c", script, "sh", folder, bin]];
+  const script = `mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" "$1" || exit 1
+(
+  while [ ! -e "$3" ]; do kill -0 $$ 2>/dev/null || exit 0; sleep 0.05; done
+  if error=$(mount -o remount,rw,bind "$1" "$1" 2>&1); then : >"$3.done"; else echo "$error" >"$3.failed"; fi
+) </dev/null >/dev/null 2>&1 &
+exec "$2"`;
+  return ["unshare", ["--mount", "sh", "-c", script, "sh", folder, bin, trigger]];
 }
 
 class ControlClient {
@@ -109,10 +118,31 @@ export class App {
     return join(this.dataHome, APP_ID);
   }
 
+  get writableTrigger() {
+    return join(this.socketPath, "..", "writable");
+  }
+
+  // Undoes start's readOnly while the app runs.
+  async makeWritable() {
+    if (process.getuid?.() !== 0) {
+      chmodSync(this.readOnly, 0o755);
+      return;
+    }
+    writeFileSync(this.writableTrigger, "");
+    await waitFor("the folder writable", () => {
+      if (existsSync(`${this.writableTrigger}.failed`)) {
+        throw new Error(readFileSync(`${this.writableTrigger}.failed`, "utf8"));
+      }
+      return existsSync(`${this.writableTrigger}.done`);
+    });
+  }
+
   async launch(waitForPages, lazyPages = false) {
     const bin = process.env.INKVEIL_BIN;
     if (!bin) throw new Error("INKVEIL_BIN is not set");
-    const [command, args] = this.readOnly ? readOnlyLaunch(bin, this.readOnly) : [bin, []];
+    const [command, args] = this.readOnly
+      ? readOnlyLaunch(bin, this.readOnly, this.writableTrigger)
+      : [bin, []];
     this.process = spawn(command, [...args, ...this.args], {
       env: {
         ...process.env,
