@@ -52,6 +52,8 @@ type KitAppState = Parameters<typeof restoreAppState>[0];
 
 const UI_OPTIONS = { canvasActions: CANVAS_ACTIONS };
 
+const PASTE_EVENTS = ["paste", "drop"] as const;
+
 /** Scene pixels around the drawing in an exported image. */
 const EXPORT_MARGIN = 16;
 /** Exported PNGs are drawn at this multiple of the scene's size. */
@@ -94,6 +96,76 @@ async function exportScene(
   return new XMLSerializer().serializeToString(svg);
 }
 
+declare global {
+  interface Window {
+    /** The kit's switch: draw its canvases once per animation frame instead of at each change. */
+    EXCALIDRAW_THROTTLE_RENDER?: boolean;
+  }
+}
+
+/** How long a paste that changes nothing keeps the kit's drawing deferred. */
+const PASTE_CHANGE_MS = 10_000;
+
+// The kit handles a paste or a drop asynchronously (it reads the data, then
+// restores and places the elements) and reports the scene it made through its
+// change event. It draws that scene in the same task, and a large drawing
+// takes seconds to draw; the page's saves are posted only once the task is
+// over. So from the paste until the pasted scene is on screen the kit defers
+// its drawing to the next animation frame (its own switch, read at each
+// draw): the save is posted first and the store writes it while the canvas
+// draws. The switch goes back once a frame has passed without a change, when
+// no deferred drawing is left to come after a later, immediate one.
+function pastedScenes(
+  api: ExcalidrawImperativeAPI,
+  listener: () => void,
+): () => void {
+  let before: number | null = null;
+  let changedSinceFrame = false;
+  let settling = false;
+  let fallback: ReturnType<typeof setTimeout> | undefined;
+  const drawAtOnce = () => {
+    clearTimeout(fallback);
+    window.EXCALIDRAW_THROTTLE_RENDER = false;
+  };
+  const settle = () => {
+    settling = true;
+    requestAnimationFrame(() => {
+      if (changedSinceFrame) {
+        changedSinceFrame = false;
+        settle();
+        return;
+      }
+      settling = false;
+      drawAtOnce();
+    });
+  };
+  const started = () => {
+    before = getSceneVersion(api.getSceneElementsIncludingDeleted());
+    window.EXCALIDRAW_THROTTLE_RENDER = true;
+    clearTimeout(fallback);
+    fallback = setTimeout(() => {
+      if (!settling) settle();
+    }, PASTE_CHANGE_MS);
+  };
+  for (const type of PASTE_EVENTS) {
+    document.addEventListener(type, started, true);
+  }
+  const stop = api.onChange((elements) => {
+    changedSinceFrame = true;
+    if (before === null || getSceneVersion(elements) === before) return;
+    before = null;
+    listener();
+    if (!settling) settle();
+  });
+  return () => {
+    for (const type of PASTE_EVENTS) {
+      document.removeEventListener(type, started, true);
+    }
+    stop();
+    drawAtOnce();
+  };
+}
+
 function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
   return {
     updateScene: (scene) => api.updateScene(scene as KitSceneUpdate),
@@ -114,6 +186,7 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
     getFiles: () => api.getFiles(),
     addFiles: (files) => api.addFiles(files as BinaryFileData[]),
     onPointerUp: (listener) => api.onPointerUp(listener),
+    onPasted: (listener) => pastedScenes(api, listener),
     convertToExcalidrawElements: (skeletons) =>
       convertToExcalidrawElements(skeletons as KitSkeletons),
     exportImage: (format, background) => exportScene(api, format, background),

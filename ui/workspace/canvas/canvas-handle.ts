@@ -72,6 +72,11 @@ export interface CanvasHandle {
   addFiles(files: readonly ImageFile[]): void;
   /** Called after each pointer release on the canvas; returns the unsubscribe. */
   onPointerUp(listener: PointerUpListener): () => void;
+  /**
+   * Called once a paste or a drop has put what it brought into the scene, in
+   * the same task and so before the canvas draws it; returns the unsubscribe.
+   */
+  onPasted(listener: () => void): () => void;
   /** Complete element records with fresh ids; a label becomes a bound text element. */
   convertToExcalidrawElements(skeletons: ElementSkeleton[]): unknown[];
   /**

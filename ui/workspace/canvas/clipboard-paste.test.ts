@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
-import { canvasPasteTarget, isPasteKey } from "./clipboard-paste";
+import { canvasPasteTarget, isPasteKey, kitPasteText } from "./clipboard-paste";
 
 const key = (init: KeyboardEventInit) => new KeyboardEvent("keydown", init);
 
@@ -46,5 +46,37 @@ describe("canvasPasteTarget", () => {
 
   it("is nothing without the canvas", () => {
     expect(canvasPasteTarget()).toBeNull();
+  });
+});
+
+describe("kitPasteText", () => {
+  const drawing = {
+    type: "excalidraw/clipboard",
+    elements: [{ id: "a", type: "freedraw", points: [[0, 1]], text: "a\tb" }],
+    files: {},
+  };
+
+  it.each([
+    ["one line", JSON.stringify(drawing)],
+    ["indented", JSON.stringify(drawing, null, 2)],
+  ])(
+    "the kit's clipboard text (%s) keeps its value and fails the kit's spreadsheet check at once",
+    (_, text) => {
+      const handed = kitPasteText(text);
+      expect(JSON.parse(handed)).toEqual(drawing);
+      // The check: the first line's tab-separated cells against the next line's.
+      const [first, second] = handed.split("\n").map((l) => l.trim());
+      expect(first!.split("\t")).toHaveLength(2);
+      expect(second!.split("\t")).toHaveLength(1);
+    },
+  );
+
+  it.each([
+    "Quarterly numbers",
+    "a\tb\n1\t2",
+    '{"type":"excalidraw/other","elements":[]}',
+    '{"elements":[],"type":"excalidraw/clipboard"}',
+  ])("leaves other text as it is: %j", (text) => {
+    expect(kitPasteText(text)).toBe(text);
   });
 });

@@ -95,6 +95,21 @@ export function dropOnCanvas(
   container.dispatchEvent(drop);
 }
 
+const KIT_CLIPBOARD = /^\s*\{\s*"type"\s*:\s*"excalidraw\/clipboard"\s*,/;
+
+/**
+ * The text as the kit's paste should read it. The kit tries any pasted text as
+ * a spreadsheet before it tries it as its own clipboard JSON, and a one-line
+ * JSON text passes its first check, so it splits all of it into cells, twice:
+ * most of a second for a few megabytes of drawing. Its own clipboard text gets
+ * a tab and a line break in the JSON whitespace after the type, which leaves
+ * the value the same and makes the spreadsheet check give up at once (the
+ * first line has two tab-separated cells, the next one a single cell).
+ */
+export function kitPasteText(text: string): string {
+  return text.replace(KIT_CLIPBOARD, '{"type"\t:"excalidraw/clipboard",\n');
+}
+
 /**
  * Hands text to the canvas kit as a paste: it listens on the document and reads
  * the event's text/plain, placing what it makes at the pointer it tracks. The
@@ -102,7 +117,7 @@ export function dropOnCanvas(
  */
 export function pasteTextOnCanvas(text: string): void {
   const data = new DataTransfer();
-  data.setData("text/plain", text);
+  data.setData("text/plain", kitPasteText(text));
   const paste = new ClipboardEvent("paste", {
     bubbles: true,
     cancelable: true,

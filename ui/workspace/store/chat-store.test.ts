@@ -465,6 +465,57 @@ describe("saving", () => {
   });
 });
 
+describe("a page opened or pasted on", () => {
+  it("stores a paste as soon as the canvas reports it, without the autosave's quiet second", async () => {
+    const elements: unknown[] = [];
+    const canvas = fakeCanvas(elements);
+    const { s, db } = await onPageB2(canvas);
+    const pasted = canvas.onPasted.mock.calls[0]![0];
+    elements.push({ id: "pasted", version: 1, versionNonce: 5 });
+    pasted();
+    await settle();
+    expect(storedB(db).pages[1]!.elements).toEqual(elements);
+
+    // A canvas no longer shown saves nothing of its pastes.
+    s.handleSelectPage("b1");
+    db.calls.length = 0;
+    elements.push({ id: "late", version: 1, versionNonce: 6 });
+    pasted();
+    await settle();
+    expect(db.commands()).not.toContain("save_page");
+    expect(db.commands()).not.toContain("patch_page");
+  });
+
+  it("keeps the stored elements as the page's own, neither copied nor written again", async () => {
+    const stored = [
+      { id: "a", version: 2, versionNonce: 3, points: [[0, 1]] },
+      { id: "b", version: 1, versionNonce: 4, points: [[2, 3]] },
+    ];
+    const { s, db } = await started([
+      storedChat("c", [storedPage("p", { elements: stored })]),
+    ]);
+    s.handleSelectChat("c");
+    await s.flush();
+    db.calls.length = 0;
+    const read = findActivePage(s.getState())!.elements;
+    // The canvas holds objects of its own, restored from the stored ones.
+    const shown: unknown[] = read.map((e) => ({ ...(e as object) }));
+    s.setCanvas(fakeCanvas(shown));
+    shown.push({ id: "new", version: 1, versionNonce: 9 });
+    s.saveCurrentPage();
+    const saved = findActivePage(s.getState())!.elements;
+    expect(saved[0]).toBe(read[0]);
+    expect(saved[1]).toBe(read[1]);
+    expect(await s.flush()).toBe(true);
+    expect(db.calls).toMatchObject([
+      { cmd: "patch_page", args: { order: ["a", "b", "new"] } },
+    ]);
+    expect(
+      JSON.parse((db.calls[0]!.args as { page: string }).page).elements,
+    ).toEqual([{ id: "new", version: 1, versionNonce: 9 }]);
+  });
+});
+
 describe("image files", () => {
   const image = (fileId: string) => ({
     id: `el-${fileId}`,

@@ -125,6 +125,7 @@ export class ChatStore {
   /** Chats only in memory: stored once something on them is worth keeping. */
   private readonly unsaved = new Set<string>();
   readonly writer: StoreWriter;
+  private stopPasted: (() => void) | null = null;
 
   constructor(
     private readonly backend: WorkspaceBackend = nativeBackend,
@@ -190,6 +191,7 @@ export class ChatStore {
         if (!this.allPages().some((page) => page.id === id)) return;
         if (!this.unread.delete(id)) return;
         this.writer.pageRead(record);
+        this.serialiser.adopt(record.elements);
         // The list fields in memory may be newer than the stored ones.
         this.update({
           chats: this.state.chats.map((chat) => ({
@@ -236,6 +238,14 @@ export class ChatStore {
   }
 
   setCanvas = (canvas: CanvasHandle | null): void => {
+    this.stopPasted?.();
+    // A paste or a drop is a finished change, like a released stroke: saved
+    // at once, from the pasted elements, before the canvas draws them (a
+    // large drawing takes seconds to draw).
+    this.stopPasted =
+      canvas?.onPasted(() => {
+        if (this.state.canvas === canvas) this.saveCurrentPage();
+      }) ?? null;
     this.update({ canvas });
   };
 

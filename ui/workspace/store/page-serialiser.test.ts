@@ -52,4 +52,17 @@ describe("page serialiser", () => {
     expect(first).toEqual(live);
     expect(serialiser.capture(live)[1]).toBe(first[1]);
   });
+
+  it("takes stored elements as the copies of the canvas's same versions, their text written only when needed", () => {
+    const serialiser = new PageSerialiser();
+    const stored = [stroke("a"), stroke("b", 2)];
+    serialiser.adopt(stored);
+    const canvas = [{ ...stroke("a"), index: "a0" }, stroke("b", 3)];
+    const captured = serialiser.capture(canvas);
+    expect(captured[0]).toBe(stored[0]);
+    expect(captured[1]).toEqual(canvas[1]);
+    expect(captured[1]).not.toBe(canvas[1]);
+    const page = storedPage("p", { elements: captured });
+    expect(serialiser.text(page)).toBe(JSON.stringify(page));
+  });
 });

@@ -9,9 +9,9 @@ interface Versioned {
 interface Entry {
   version: number;
   versionNonce: number;
-  /** The element's JSON text. */
-  text: string;
-  /** A detached copy of the element, parsed from `text`. */
+  /** The copy's JSON text; null until a whole page's text needs it. */
+  text: string | null;
+  /** A detached copy of the element: parsed from its text, or as read from the store. */
   copy: unknown;
 }
 
@@ -83,6 +83,26 @@ export class PageSerialiser {
     };
   }
 
+  /**
+   * Takes a page's elements as read from the store as the copies of the
+   * canvas's elements of the same id and version: the canvas gets them
+   * restored into objects of its own, so they stay detached, and a large page
+   * just opened is neither copied nor serialised again. Their texts are
+   * written only when a whole page's text needs them.
+   */
+  adopt(elements: readonly unknown[]): void {
+    for (const element of elements) {
+      if (!isVersioned(element)) continue;
+      if (isCurrent(this.entries.get(element.id), element)) continue;
+      this.entries.set(element.id, {
+        version: element.version,
+        versionNonce: element.versionNonce,
+        text: null,
+        copy: element,
+      });
+    }
+  }
+
   private entryFor(element: Versioned): Entry {
     const entry = this.entries.get(element.id);
     if (isCurrent(entry, element)) return entry!;
@@ -137,7 +157,7 @@ export class PageSerialiser {
         const entry = this.entries.get(element.id);
         // The copy itself, not an equal one: only then is its text the same.
         if (isCurrent(entry, element) && entry!.copy === element) {
-          return entry!.text;
+          return (entry!.text ??= JSON.stringify(element));
         }
       }
       return JSON.stringify(element) ?? "null";

@@ -25,6 +25,7 @@ export function fakeCanvas(
     getFiles: () => files,
     addFiles: vi.fn<CanvasHandle["addFiles"]>(),
     onPointerUp: vi.fn<CanvasHandle["onPointerUp"]>(() => () => {}),
+    onPasted: vi.fn<CanvasHandle["onPasted"]>(() => () => {}),
     exportImage: vi.fn<CanvasHandle["exportImage"]>(async (format) =>
       format === "svg" ? "<svg/>" : new Blob([new Uint8Array([0x89, 0x50])]),
     ),
