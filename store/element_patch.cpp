@@ -158,54 +158,30 @@ platform::Result<RecordElements> find_elements(std::string_view record) {
   return found;
 }
 
-platform::Result<std::string> apply_element_change(std::string_view stored,
-                                                   std::string_view changed,
-                                                   const std::vector<std::string>& order) {
-  const auto before = find_elements(stored);
-  if (!before) return std::unexpected("the stored page: " + before.error());
-  const auto delta = find_elements(changed);
-  if (!delta) return std::unexpected(delta.error());
-
+platform::Result<std::vector<ElementWrite>> element_change(std::span<const ElementText> changed,
+                                                           const std::vector<std::string>& order) {
   std::unordered_map<std::string_view, std::string_view> fresh;
-  for (const auto& element : delta->elements) {
+  for (const auto& element : changed) {
     if (element.id.empty()) return mismatch("a changed element has no id");
     if (!fresh.emplace(element.id, element.text).second) {
       return mismatch("element " + element.id + " is given twice");
     }
   }
-  std::unordered_map<std::string_view, std::string_view> kept;
-  for (const auto& element : before->elements) {
-    if (!element.id.empty()) kept.emplace(element.id, element.text);
-  }
-  std::vector<std::string_view> result;
-  result.reserve(order.size());
+  std::vector<ElementWrite> writes;
+  writes.reserve(order.size());
   std::unordered_set<std::string_view> placed;
   std::size_t placed_fresh = 0;
   for (const auto& id : order) {
     if (!placed.insert(id).second) return mismatch("element " + id + " is listed twice");
     if (const auto found = fresh.find(id); found != fresh.end()) {
-      result.push_back(found->second);
+      writes.push_back({id, found->second});
       ++placed_fresh;
-    } else if (const auto old = kept.find(id); old != kept.end()) {
-      result.push_back(old->second);
     } else {
-      return mismatch("element " + id + " is not stored");
+      writes.push_back({id, std::nullopt});
     }
   }
   if (placed_fresh != fresh.size()) return mismatch("a changed element is not in the order");
-
-  std::size_t size = changed.size();
-  for (const auto text : result) size += text.size() + 1;
-  std::string record;
-  record.reserve(size);
-  record.append(changed.substr(0, delta->open)).push_back('[');
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if (i > 0) record.push_back(',');
-    record.append(result[i]);
-  }
-  record.push_back(']');
-  record.append(changed.substr(delta->close + 1));
-  return record;
+  return writes;
 }
 
 }  // namespace inkveil::store

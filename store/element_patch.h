@@ -1,7 +1,9 @@
-// Applies an element-level change to a stored page record's JSON text without building a tree of
-// the page: unchanged elements are copied over as the text they were stored as.
+// Reads a page record's elements out of its JSON text without building a tree of the page, and
+// checks an element-level change of a page.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,18 @@ struct RecordElements {
 // Reads a page record's text far enough to find its elements; fails on malformed JSON.
 platform::Result<RecordElements> find_elements(std::string_view record);
 
-// `changed` is the page's record with, as its elements, only the elements added or changed since
-// `stored` was written; `order` is every element id of the page, in order. Answers the whole new
-// record, the other elements copied from `stored`. Fails when `stored` lacks one of them (the
-// change was made against another version of the page).
-platform::Result<std::string> apply_element_change(std::string_view stored,
-                                                   std::string_view changed,
-                                                   const std::vector<std::string>& order);
+// One element of a page as a save gives it: its id ("" when it has none) and its text, or
+// nullopt for the stored element of that id, as it is.
+struct ElementWrite {
+  std::string_view id;
+  std::optional<std::string_view> text;
+};
+
+// `changed` are the elements added or changed since the page was stored, `order` every element
+// id of the page, in order: answers the page's elements, the changed ones with their text (views
+// into `changed` and `order`). Fails when the change does not hang together: a changed element
+// without an id, given twice or left out of the order, or an id listed twice.
+platform::Result<std::vector<ElementWrite>> element_change(std::span<const ElementText> changed,
+                                                           const std::vector<std::string>& order);
 
 }  // namespace inkveil::store

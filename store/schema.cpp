@@ -3,13 +3,21 @@
 #include <array>
 #include <string>
 
+#include "store/element_rows.h"
+
 namespace inkveil::store {
 namespace {
 
+struct Migration {
+  const char* sql;
+  // What SQL alone cannot do, run after it; may be null.
+  SqlStatus (*then)(Connection&);
+};
+
 // Never edit a released step: add a new one.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<Migration, 3> kMigrations = {{
     // 1: chats in order, one row per page holding its record as JSON text, the meta values.
-    R"sql(
+    {R"sql(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE chats (
   id TEXT PRIMARY KEY,
@@ -24,9 +32,10 @@ CREATE TABLE pages (
   record TEXT NOT NULL
 );
 )sql",
+     nullptr},
     // 2: image files, content-addressed by file id; the record's list fields mirrored in
     // columns so that reordering and renaming need not parse large records.
-    R"sql(
+    {R"sql(
 CREATE TABLE files (
   id TEXT PRIMARY KEY,
   mime_type TEXT NOT NULL,
@@ -41,7 +50,21 @@ UPDATE pages SET title = json_extract(record, '$.title'),
                  is_pinned = json_extract(record, '$.isPinned');
 CREATE INDEX pages_by_chat ON pages(chat_id, position);
 )sql",
-};
+     nullptr},
+    // 3: one row per element, so that a save writes what changed; the page row keeps the rest of
+    // the record with an empty elements list. Positions leave gaps for elements put in between.
+    // The index holds the order and the ids, so a save reads the order without the texts.
+    {R"sql(
+CREATE TABLE elements (
+  page_id TEXT NOT NULL REFERENCES pages(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  id TEXT NOT NULL,
+  element TEXT NOT NULL
+);
+CREATE INDEX elements_in_order ON elements(page_id, position, id);
+)sql",
+     move_elements_into_rows},
+}};
 
 }  // namespace
 
@@ -59,7 +82,11 @@ SqlStatus migrate(Connection& db, int target) {
   }
   if (*version >= target) return {};
   for (auto step = static_cast<int>(*version); step < target; ++step) {
-    if (auto done = db.exec(kMigrations[static_cast<std::size_t>(step)]); !done) return done;
+    const auto& migration = kMigrations[static_cast<std::size_t>(step)];
+    if (auto done = db.exec(migration.sql); !done) return done;
+    if (migration.then != nullptr) {
+      if (auto done = migration.then(db); !done) return done;
+    }
   }
   if (auto set = db.exec("PRAGMA user_version = " + std::to_string(target)); !set) return set;
   return transaction.commit();

@@ -52,6 +52,7 @@ SqlResult<std::vector<ChatPage>> find_empty_chats(Connection& db) {
       "ON pages.chat_id = chats.id "
       "WHERE (SELECT COUNT(*) FROM pages AS other WHERE other.chat_id = chats.id) = 1 "
       "AND pages.is_pinned = 0 "
+      "AND NOT EXISTS (SELECT 1 FROM elements WHERE elements.page_id = pages.id) "
       "AND CASE WHEN json_valid(pages.record) "
       "THEN json_type(pages.record, '$.elements') = 'array' "
       "AND json_array_length(pages.record, '$.elements') = 0 ELSE 0 END "

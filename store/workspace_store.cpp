@@ -11,6 +11,7 @@
 #include "store/data_url.h"
 #include "store/database_files.h"
 #include "store/element_patch.h"
+#include "store/element_rows.h"
 #include "store/meta.h"
 #include "store/schema.h"
 #include "store/store_file.h"
@@ -91,8 +92,12 @@ std::string empty_record(const PageEntry& page) {
   return record.dump();
 }
 
+// The page row, holding the record but its elements, and the element rows. keep_existing: a
+// page already stored is left as it is.
 SqlStatus insert_page(Connection& db, const std::string& chat_id, std::int64_t position,
                       const PageEntry& page, std::string_view record, bool keep_existing) {
+  const auto split = split_record(record);
+  if (!split) return std::unexpected(SqlError{SQLITE_CONSTRAINT, split.error()});
   auto statement = db.prepare(
       std::string("INSERT INTO pages(id, chat_id, position, record, title, timestamp, is_pinned) "
                   "VALUES(?, ?, ?, ?, ?, ?, ?)") +
@@ -101,10 +106,12 @@ SqlStatus insert_page(Connection& db, const std::string& chat_id, std::int64_t p
   statement->bind(1, std::string_view(page.id))
       .bind(2, std::string_view(chat_id))
       .bind(3, position)
-      .bind(4, record)
+      .bind(4, std::string_view(split->rest))
       .bind(5, std::string_view(page.title));
   bind_number(*statement, 6, page.timestamp);
-  return statement->bind(7, std::int64_t{page.is_pinned}).run();
+  if (auto done = statement->bind(7, std::int64_t{page.is_pinned}).run(); !done) return done;
+  if (sqlite3_changes(db.get()) == 0) return {};
+  return write_elements(db, page.id, whole_elements(*split));
 }
 
 SqlResult<std::int64_t> next_page_position(Connection& db, const std::string& chat_id) {
@@ -187,7 +194,7 @@ SqlStatus WorkspaceStore::open_for_writing() {
   }
   auto db = Connection::open(target->string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!db) return fail_open(db.error());
-  sqlite3_busy_timeout(db->get(), 5000);
+  busy_->attach(db->get());
   // The first read: a file that is no database fails here. A newer version's file is left as
   // it is, its journal mode included.
   const auto version = db->query_int("PRAGMA user_version");
@@ -205,9 +212,14 @@ SqlStatus WorkspaceStore::open_for_writing() {
   if (sqlite3_db_readonly(db->get(), "main") == 1) {
     return fail_open(SqlError{SQLITE_READONLY, "the file is read-only"});
   }
-  for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
+  // The log is copied into the database once it passes a few hundred kB, and cut back after a
+  // large write: a long session keeps it small, and a start never replays much of it.
+  const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(kLogLimit);
+  for (const char* pragma :
+       {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON", limit.c_str()}) {
     if (auto set = db->exec(pragma); !set) return fail_open(set.error());
   }
+  sqlite3_wal_autocheckpoint(db->get(), kCheckpointPages);
   if (auto migrated = migrate(*db); !migrated) return fail_open(migrated.error());
   db_ = std::move(*db);
   mode_ = Mode::read_write;
@@ -233,12 +245,14 @@ SqlStatus WorkspaceStore::open_read_only() {
     return std::unexpected(SqlError{SQLITE_CANTOPEN, std::move(problem)});
   }
   auto db = Connection::open(target.string(), SQLITE_OPEN_READONLY);
+  if (db) busy_->attach(db->get());
   auto version = db ? db->query_int("PRAGMA user_version") : SqlResult<std::int64_t>{};
   if (!db || !version) {
     // A WAL database in a folder we cannot write has no shared-memory file to open with; read
     // the main file as it stands.
     db = Connection::open(file_uri(target, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (!db) return std::unexpected(db.error());
+    busy_->attach(db->get());
     version = db->query_int("PRAGMA user_version");
     if (!version) return std::unexpected(version.error());
   }
@@ -265,8 +279,10 @@ platform::Result<std::string> WorkspaceStore::replace_damaged() {
 
 std::string WorkspaceStore::write_failure(const SqlError& error) {
   // A database that went read-only, lost its folder or hit a damaged page is reopened (and
-  // checked) on the next write instead of failing the same way forever.
-  if (error.code != SQLITE_CONSTRAINT && error.code != SQLITE_FULL) {
+  // checked) on the next write instead of failing the same way forever. One another process
+  // holds locked is fine as it is: the next write just tries again.
+  if (error.code != SQLITE_CONSTRAINT && error.code != SQLITE_FULL && error.code != SQLITE_BUSY &&
+      error.code != SQLITE_LOCKED) {
     db_.reset();
     mode_ = Mode::closed;
   }
@@ -276,6 +292,7 @@ std::string WorkspaceStore::write_failure(const SqlError& error) {
 
 template <class Body>
 platform::Status WorkspaceStore::write(Body body) {
+  busy_->restart();
   if (auto opened = open_for_writing(); !opened) {
     open_error_ = opened.error().text;
     return failed(open_error_);
@@ -297,6 +314,7 @@ platform::Status WorkspaceStore::write(Body body) {
 }
 
 platform::Result<Json> WorkspaceStore::load(AtStart at_start) {
+  busy_->restart();
   const bool first = !loaded_once_;
   loaded_once_ = true;
   Json notice = nullptr;
@@ -444,11 +462,15 @@ void WorkspaceStore::remove_unreferenced_files() {
   tidy_due_ = false;
   // Reading every record is the cost of this; without files there is nothing to find.
   if (db_->query_int("SELECT EXISTS (SELECT 1 FROM files)").value_or(1) == 0) return;
-  // Deleted elements still count: undo can bring them back within the session. A record that is
-  // not valid JSON fails the whole statement, and then nothing is removed.
+  // Deleted elements still count: undo can bring them back within the session. An element or a
+  // record (one the store could not split keeps its elements) that is not valid JSON fails the
+  // whole statement, and then nothing is removed.
+  busy_->restart();
   (void)db_->exec(
       "DELETE FROM files WHERE id NOT IN ("
-      " SELECT json_extract(element.value, '$.fileId')"
+      " SELECT json_extract(element, '$.fileId') FROM elements"
+      " WHERE json_extract(element, '$.fileId') IS NOT NULL"
+      " UNION ALL SELECT json_extract(element.value, '$.fileId')"
       " FROM pages, json_each(pages.record, '$.elements') AS element"
       " WHERE json_extract(element.value, '$.fileId') IS NOT NULL)");
 }
@@ -534,39 +556,56 @@ platform::Status WorkspaceStore::save_chats(const ChatList& list) {
 
 namespace {
 
-// Upserts the page row by the record's id: a new page goes last in its chat.
+// Upserts the page row by the record's id (a new page goes last in its chat) and makes its
+// element rows `elements`. rest is the record without its elements.
 SqlStatus write_page(Connection& db, const std::string& chat_id, const PageEntry& page,
-                     std::string_view record, const std::optional<ChatEntry>& new_chat = {}) {
+                     std::string_view rest, std::span<const ElementWrite> elements,
+                     const std::optional<ChatEntry>& new_chat = {}) {
   if (auto done = ensure_chat(db, chat_id, new_chat); !done) return done;
   auto existing = db.prepare("SELECT chat_id FROM pages WHERE id = ?");
   if (!existing) return std::unexpected(existing.error());
   existing->bind(1, std::string_view(page.id));
   auto row = existing->step();
   if (!row) return std::unexpected(row.error());
-  if (!*row) {
-    const auto position = next_page_position(db, chat_id);
-    if (!position) return std::unexpected(position.error());
-    return insert_page(db, chat_id, *position, page, record, false);
-  }
-  const bool moved = existing->column_text(0) != chat_id;
+  const bool stored = *row;
+  const bool moved = stored && existing->column_text(0) != chat_id;
+  existing->reset();
   std::int64_t position = 0;
-  if (moved) {
+  if (!stored || moved) {
     const auto next = next_page_position(db, chat_id);
     if (!next) return std::unexpected(next.error());
     position = *next;
   }
-  auto update = db.prepare(
-      "UPDATE pages SET record = ?1, title = ?2, timestamp = ?3, is_pinned = ?4, chat_id = ?5, "
-      "position = CASE WHEN ?6 THEN ?7 ELSE position END WHERE id = ?8");
-  if (!update) return std::unexpected(update.error());
-  update->bind(1, record).bind(2, std::string_view(page.title));
-  bind_number(*update, 3, page.timestamp);
-  return update->bind(4, std::int64_t{page.is_pinned})
-      .bind(5, std::string_view(chat_id))
-      .bind(6, std::int64_t{moved})
-      .bind(7, position)
-      .bind(8, std::string_view(page.id))
-      .run();
+  if (!stored) {
+    auto insert = db.prepare(
+        "INSERT INTO pages(id, chat_id, position, record, title, timestamp, is_pinned) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    if (!insert) return std::unexpected(insert.error());
+    insert->bind(1, std::string_view(page.id))
+        .bind(2, std::string_view(chat_id))
+        .bind(3, position)
+        .bind(4, rest)
+        .bind(5, std::string_view(page.title));
+    bind_number(*insert, 6, page.timestamp);
+    if (auto done = insert->bind(7, std::int64_t{page.is_pinned}).run(); !done) return done;
+  } else {
+    // The row is small now that the elements have rows of their own; unchanged, it is not
+    // written at all.
+    auto update = db.prepare(
+        "UPDATE pages SET record = ?1, title = ?2, timestamp = ?3, is_pinned = ?4, chat_id = ?5, "
+        "position = CASE WHEN ?6 THEN ?7 ELSE position END WHERE id = ?8 AND (record IS NOT ?1 "
+        "OR title IS NOT ?2 OR timestamp IS NOT ?3 OR is_pinned IS NOT ?4 OR ?6)");
+    if (!update) return std::unexpected(update.error());
+    update->bind(1, rest).bind(2, std::string_view(page.title));
+    bind_number(*update, 3, page.timestamp);
+    update->bind(4, std::int64_t{page.is_pinned})
+        .bind(5, std::string_view(chat_id))
+        .bind(6, std::int64_t{moved})
+        .bind(7, position)
+        .bind(8, std::string_view(page.id));
+    if (auto done = update->run(); !done) return done;
+  }
+  return write_elements(db, page.id, elements);
 }
 
 }  // namespace
@@ -576,7 +615,12 @@ platform::Status WorkspaceStore::save_page(const std::string& chat_id, const std
   if (chat_id.empty()) return failed("the page has no chat");
   const auto page = check_page_text(record);
   if (!page) return std::unexpected(page.error());
-  return write([&](Connection& db) { return write_page(db, chat_id, *page, record, new_chat); });
+  const auto split = split_record(record);
+  if (!split) return std::unexpected(split.error());
+  const auto elements = whole_elements(*split);
+  return write([&](Connection& db) {
+    return write_page(db, chat_id, *page, split->rest, elements, new_chat);
+  });
 }
 
 platform::Status WorkspaceStore::patch_page(const std::string& chat_id, const std::string& changed,
@@ -584,19 +628,25 @@ platform::Status WorkspaceStore::patch_page(const std::string& chat_id, const st
   if (chat_id.empty()) return failed("the page has no chat");
   const auto page = check_page_text(changed);
   if (!page) return std::unexpected(page.error());
+  const auto split = split_record(changed);
+  if (!split) return std::unexpected(split.error());
+  const auto elements = element_change(split->elements, order);
+  if (!elements) return std::unexpected(elements.error());
   return write([&](Connection& db) -> SqlStatus {
-    auto stored = db.prepare("SELECT record FROM pages WHERE id = ?");
+    auto stored = db.prepare("SELECT json_valid(record) FROM pages WHERE id = ?");
     if (!stored) return std::unexpected(stored.error());
-    stored->bind(1, std::string_view(page->id));
-    auto row = stored->step();
+    const auto row = stored->bind(1, std::string_view(page->id)).step();
     if (!row) return std::unexpected(row.error());
     // Refusals of the change itself keep the connection (a constraint, not a broken database).
-    if (!*row)
+    if (!*row) {
       return std::unexpected(SqlError{SQLITE_CONSTRAINT, "there is no stored page " + page->id});
-    auto record = apply_element_change(stored->column_text(0), changed, order);
-    if (!record) return std::unexpected(SqlError{SQLITE_CONSTRAINT, record.error()});
+    }
+    if (stored->column_int64(0) == 0) {
+      return std::unexpected(
+          SqlError{SQLITE_CONSTRAINT, "the stored page " + page->id + " is not valid JSON"});
+    }
     stored->reset();
-    return write_page(db, chat_id, *page, *record);
+    return write_page(db, chat_id, *page, split->rest, *elements);
   });
 }
 
@@ -635,30 +685,35 @@ platform::Status WorkspaceStore::put_file(const ImageFile& file) {
   });
 }
 
+SqlStatus WorkspaceStore::open_for_reading() {
+  if (db_) return {};
+  auto opened = open_for_writing();
+  if (!opened) {
+    if (auto read = open_read_only(); !read) return opened;
+  }
+  return {};
+}
+
 platform::Result<std::string> WorkspaceStore::load_page(const std::string& id) {
-  if (!db_) {
-    if (auto opened = open_for_writing(); !opened) {
-      if (auto read = open_read_only(); !read) return platform::fail(opened.error().text);
-    }
+  busy_->restart();
+  if (auto opened = open_for_reading(); !opened) return platform::fail(opened.error().text);
+  auto record = read_record(*db_, id);
+  if (!record) {
+    if (record.error().code == SQLITE_MISMATCH) return platform::fail(record.error().text);
+    return platform::fail("cannot read page " + id + ": " + record.error().text);
   }
-  auto statement = db_->prepare("SELECT record, json_valid(record) FROM pages WHERE id = ?");
-  if (!statement) return platform::fail(sql_text(statement.error()));
-  statement->bind(1, std::string_view(id));
-  auto row = statement->step();
-  if (!row) return platform::fail("cannot read page " + id + ": " + row.error().text);
-  if (!*row) return platform::fail("there is no stored page " + id);
-  if (statement->column_int64(1) == 0) {
-    return platform::fail("the stored page " + id + " is not valid JSON");
-  }
-  return std::string(statement->column_text(0));
+  if (!*record) return platform::fail("there is no stored page " + id);
+  return std::move(**record);
+}
+
+void WorkspaceStore::checkpoint() {
+  if (mode_ != Mode::read_write) return;
+  (void)sqlite3_wal_checkpoint_v2(db_->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 platform::Result<Json> WorkspaceStore::get_files(const std::vector<std::string>& ids) {
-  if (!db_) {
-    if (auto opened = open_for_writing(); !opened) {
-      if (auto read = open_read_only(); !read) return platform::fail(opened.error().text);
-    }
-  }
+  busy_->restart();
+  if (auto opened = open_for_reading(); !opened) return platform::fail(opened.error().text);
   Json files = Json::array();
   auto statement = db_->prepare("SELECT mime_type, created, data FROM files WHERE id = ?");
   if (!statement) return platform::fail(sql_text(statement.error()));

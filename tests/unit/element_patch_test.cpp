@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "store/workspace_store.h"
+#include "tests/fake/fake_desktop.h"
+#include "tests/unit/store_support.h"
+
 namespace inkveil::testing {
 namespace {
 
-using store::apply_element_change;
+using store::Connection;
+using store::WorkspaceStore;
 using Ids = std::vector<std::string>;
 
 // Elements are written oddly on purpose: kept ones must come back byte for byte.
@@ -13,7 +18,13 @@ const std::string kStored =
     R"({"id":"p","title":"Old","elements":[{"id":"a","v":1}, {"v":1,"id":"b","t":"]}\"{["},)"
     R"({"id":"c\u0064","v":1}],"appState":{"elements":[{"id":"x"}]},"nextAutoNumber":1})";
 
-TEST(ElementPatch, PatchesTheStoredElementsAndKeepsTheRestAsStored) {
+class ElementPatch : public ::testing::Test {
+ protected:
+  std::filesystem::path database() const { return dir.path() / store::kDatabaseName; }
+  fake::TempDir dir;
+};
+
+TEST_F(ElementPatch, PatchesTheStoredElementsAndKeepsTheRestAsStored) {
   struct Case {
     const char* name;
     const char* changed;  // the page's record with only its changed elements
@@ -54,23 +65,41 @@ TEST(ElementPatch, PatchesTheStoredElementsAndKeepsTheRestAsStored) {
        ""},
       {"a change that is not JSON", R"({"id":"p","elements":[{"id":"a"})", {"a"}, ""},
   };
+  WorkspaceStore store(database());
+  // As a whole save writes it back: the elements joined without the spacing between them.
+  const std::string stored =
+      R"({"id":"p","title":"Old","elements":[{"id":"a","v":1},{"v":1,"id":"b","t":"]}\"{["},)"
+      R"({"id":"c\u0064","v":1}],"appState":{"elements":[{"id":"x"}]},"nextAutoNumber":1})";
   for (const auto& c : cases) {
-    const auto record = apply_element_change(kStored, c.changed, c.order);
+    SCOPED_TRACE(c.name);
+    ASSERT_STORED(store.save_page("c", kStored));
+    ASSERT_EQ(store.load_page("p").value(), stored);
+    const auto patched = store.patch_page("c", c.changed, c.order);
     if (std::string(c.expected).empty()) {
-      EXPECT_FALSE(record) << c.name;
+      EXPECT_FALSE(patched);
+      EXPECT_EQ(store.load_page("p").value(), stored);
       continue;
     }
-    ASSERT_TRUE(record) << c.name << ": " << record.error();
-    EXPECT_EQ(*record, c.expected) << c.name;
+    ASSERT_TRUE(patched) << patched.error();
+    EXPECT_EQ(store.load_page("p").value(), c.expected);
   }
 }
 
-TEST(ElementPatch, AStoredRecordThatCannotBeReadIsNotPatched) {
-  const std::string changed = R"({"id":"p","elements":[],"appState":{}})";
-  for (const char* stored : {R"({"id":"p","elements":[{"id":"a"}, ]})", R"({"id":"p"})",
-                             R"({"id":"p","elements":[]} trailing)", R"([])", ""}) {
-    EXPECT_FALSE(apply_element_change(stored, changed, {})) << stored;
+TEST_F(ElementPatch, AStoredRecordThatCannotBeReadIsNotPatched) {
+  WorkspaceStore store(database());
+  ASSERT_STORED(store.save_page("c", kStored));
+  const std::string broken = R"({"id":"p","elements":[{"id":"a"}, ]})";
+  {
+    auto db = Connection::open(database().string(), SQLITE_OPEN_READWRITE).value();
+    ASSERT_TRUE(db.exec("UPDATE pages SET record = '" + broken + "'"));
   }
+  const auto patched = store.patch_page("c", R"({"id":"p","elements":[],"appState":{}})", {});
+  ASSERT_FALSE(patched);
+  EXPECT_NE(patched.error().find("not valid JSON"), std::string::npos) << patched.error();
+  auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
+  EXPECT_EQ(db.query_text("SELECT record FROM pages").value(), broken);
+  // The store goes on working: a whole save replaces it.
+  ASSERT_STORED(store.save_page("c", kStored));
 }
 
 }  // namespace

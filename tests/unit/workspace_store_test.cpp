@@ -82,9 +82,19 @@ TEST_F(WorkspaceStoreTest, PagesChatsAndFilesReadBackAsSaved) {
   EXPECT_TRUE(first["notice"].is_null());
   EXPECT_TRUE(first["saveError"].is_null());
 
-  const Json drawn = page_record("p1", "Intro", {stroke("s1"), image("i1", "f1")});
-  // Stored as given, spacing included: the native side never re-serialises a page.
-  const std::string text = drawn.dump(1);
+  Json drawn = page_record("p1", "Intro", {stroke("s1"), image("i1", "f1")});
+  drawn["appState"]["zoom"] = 1.5;
+  // Each element and the rest of the record come back as the text given, spacing and number
+  // forms included: the native side never re-serialises a page. Only the spacing between
+  // elements goes, as they are stored one by one.
+  std::string text = drawn.dump(1);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"[\n  {", "[{"},
+                                 {"\n  },\n  {", "\n  },{"},
+                                 {"\n  }\n ]", "\n  }]"},
+                                 {"1.5", "1.50"},
+                                 {"\"s1\"", "\"s\\u0031\""}}) {
+    text.replace(text.find(from), from.size(), to);
+  }
   ASSERT_STORED(store.put_file({"f1", "image/png", kPng, 1700000000001}));
   ASSERT_STORED(store.save_page("c1", text));
   ASSERT_STORED(store.save_page("c1", page_record("p2", "Second").dump()));
@@ -118,11 +128,17 @@ TEST_F(WorkspaceStoreTest, PagesChatsAndFilesReadBackAsSaved) {
   EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c2", {"p3"}}, {"c1", {"p2", "p1"}}}));
   EXPECT_EQ(loaded["chats"][1]["title"], "Talk");
   EXPECT_EQ(loaded["chats"][1]["timestamp"], 7.5);
-  EXPECT_EQ(loaded["chats"][1]["pages"][1], drawn);
+  EXPECT_EQ(loaded["chats"][1]["pages"][1], Json::parse(text));
   EXPECT_EQ(loaded["activeChatId"], "c1");
   EXPECT_EQ(loaded["activePageId"], "p2");
+  // What docs/store.md gives for reading a page with the sqlite3 tool.
   auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
-  EXPECT_EQ(db.query_text("SELECT record FROM pages WHERE id = 'p1'").value(), text);
+  EXPECT_EQ(
+      Json::parse(db.query_text("SELECT json_set(record, '$.elements', (SELECT json_group_array("
+                                "json(element)) FROM (SELECT element FROM elements WHERE page_id = "
+                                "pages.id ORDER BY position))) FROM pages WHERE id = 'p1'")
+                      .value()),
+      Json::parse(text));
   EXPECT_EQ(db.query_text("PRAGMA journal_mode").value(), "wal");
 
   const Json files = open().get_files({"f1", "unknown"}).value();
