@@ -56,6 +56,13 @@ Json read_all(WorkspaceStore& store, Json workspace) {
   return workspace;
 }
 
+std::vector<std::string> ids_of_page(const std::string& record) {
+  std::vector<std::string> ids;
+  const Json page = Json::parse(record);
+  for (const auto& element : page["elements"]) ids.push_back(element["id"]);
+  return ids;
+}
+
 std::int64_t count(const fs::path& database, const std::string& table) {
   auto db = Connection::open(database.string(), SQLITE_OPEN_READONLY).value();
   return db.query_int("SELECT COUNT(*) FROM " + table).value();
@@ -369,7 +376,20 @@ TEST_F(WorkspaceStoreTest, ANewChatsFirstPageStoresChatPageAndDrawingInOneTransa
   EXPECT_EQ(loaded["chats"][1]["title"], "Older chat");
 }
 
+// Databases of every earlier version, with records as those versions stored them: each comes
+// back as it was (each element byte for byte, only the spacing between elements gone), and one
+// that cannot be read stays in the database untouched.
 TEST_F(WorkspaceStoreTest, OpensADatabaseOfEveryEarlierVersion) {
+  const std::string kept = R"({"id":"p1","title":"Old","elements":[ {"id":"a","v":1.50} ,)"
+                           R"( {"v":1,"id":"b","t":"]}\"{["},{"type":"line"},{"id":"a","v":2}] ,)"
+                           R"("appState":{"elements":[{"id":"x"}]},"nextAutoNumber":1})";
+  const std::string kept_read =
+      R"({"id":"p1","title":"Old","elements":[{"id":"a","v":1.50},)"
+      R"({"v":1,"id":"b","t":"]}\"{["},{"type":"line"},{"id":"a","v":2}] ,)"
+      R"("appState":{"elements":[{"id":"x"}]},"nextAutoNumber":1})";
+  const std::string broken = R"({"id": "p2", "elements": [{"id": "s1"}, )";
+  const std::string no_elements = R"({"id":"p3","appState":{}})";
+  const std::string orphan = page_record("p4", "Lost chat", {stroke("s1")}).dump();
   for (int version = 0; version < store::schema_version(); ++version) {
     SCOPED_TRACE("version " + std::to_string(version));
     fs::remove_all(database().parent_path());
@@ -379,26 +399,79 @@ TEST_F(WorkspaceStoreTest, OpensADatabaseOfEveryEarlierVersion) {
           Connection::open(database().string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
       ASSERT_TRUE(store::migrate(db, version));
       if (version >= 1) {
+        auto insert =
+            db.prepare("INSERT INTO pages(id, chat_id, position, record) VALUES(?, ?, ?, ?)")
+                .value();
+        const std::tuple<const char*, const char*, const std::string*> pages[] = {
+            {"p1", "c1", &kept},
+            {"p2", "c1", &broken},
+            {"p3", "c1", &no_elements},
+            {"p4", "gone", &orphan}};
+        std::int64_t position = 0;
+        for (const auto& [id, chat, record] : pages) {
+          insert.reset();
+          ASSERT_TRUE(insert.bind(1, std::string_view(id))
+                          .bind(2, std::string_view(chat))
+                          .bind(3, position++)
+                          .bind(4, std::string_view(*record))
+                          .run());
+        }
         ASSERT_TRUE(
             db.exec("INSERT INTO chats VALUES('c1', 'Talk', 5, 0);"
-                    "INSERT INTO pages(id, chat_id, position, record) VALUES('p1', 'c1', 0, '" +
-                    page_record("p1", "Old", {stroke("s1")}).dump() +
-                    "');"
                     "INSERT INTO meta VALUES('imported', '1'), ('activeChatId', 'c1')"));
       }
     }
     auto store = open();
-    const Json loaded = read_all(store, store.load().value());
+    const auto opened = store.load();
+    ASSERT_TRUE(opened) << opened.error();
+    const Json& loaded = *opened;
     EXPECT_TRUE(loaded["saveError"].is_null()) << loaded["saveError"];
-    ASSERT_STORED(store.save_chats(list_of({{"c1", "Talk", 5, {entry("p1", "New", true)}}})));
     if (version >= 1) {
       EXPECT_EQ(loaded["imported"], true);
-      EXPECT_EQ(loaded["chats"][0]["pages"][0]["elements"][0]["id"], "s1");
-      EXPECT_EQ(load()["chats"][0]["pages"][0]["title"], "New");
+      EXPECT_EQ(layout(loaded), (decltype(layout(loaded)){{"c1", {"p1", "p2", "p3"}}}));
+      EXPECT_EQ(store.load_page("p1").value(), kept_read);
+      EXPECT_EQ(store.load_page("p3").value(), no_elements);
+      EXPECT_EQ(store.load_page("p4").value(), orphan);
+      const auto unreadable = store.load_page("p2");
+      ASSERT_FALSE(unreadable);
+      EXPECT_NE(unreadable.error().find("not valid JSON"), std::string::npos);
+      auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
+      EXPECT_EQ(db.query_text("SELECT record FROM pages WHERE id = 'p2'").value(), broken);
+      EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM elements").value(), 5);
+    }
+    ASSERT_STORED(store.save_chats(list_of({{"c1", "Talk", 5, {entry("p1", "New", true)}}})));
+    if (version >= 1) {
+      const Json page = Json::parse(WorkspaceStore(database()).load_page("p1").value());
+      EXPECT_EQ(page["title"], "New");
+      EXPECT_EQ(page["elements"], Json::parse(kept_read)["elements"]);
     }
     auto db = Connection::open(database().string(), SQLITE_OPEN_READONLY).value();
     EXPECT_EQ(db.query_int("PRAGMA user_version").value(), store::schema_version());
   }
+}
+
+// Another process holding the database locked: a write waits one bound, fails with SQLite's own
+// words (the page tells a lock from a refused change by them), keeps the connection, and the
+// next write once the lock is gone goes through. Reads go on meanwhile.
+TEST_F(WorkspaceStoreTest, AWriteBlockedByAnotherProcessFailsAfterOneBoundAndTheNextGoesThrough) {
+  auto store = open();
+  ASSERT_STORED(store.save_page("c1", page_record("p1", "First", {stroke("s1")}).dump()));
+  auto holder = Connection::open(database().string(), SQLITE_OPEN_READWRITE).value();
+  ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+  const auto started = std::chrono::steady_clock::now();
+  const auto blocked =
+      store.patch_page("c1", page_record("p1", "First", {stroke("s2")}).dump(), {"s1", "s2"});
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(blocked);
+  EXPECT_NE(blocked.error().find("database is locked"), std::string::npos) << blocked.error();
+  // The bound's order, not a speed target: the wait must be one bound, not two or a 5 s one.
+  EXPECT_GE(waited, store::kBusyBound - std::chrono::milliseconds(50));
+  EXPECT_LT(waited, std::chrono::milliseconds(4000));
+  EXPECT_EQ(ids_of_page(store.load_page("p1").value()), (std::vector<std::string>{"s1"}));
+  ASSERT_TRUE(holder.exec("COMMIT"));
+  ASSERT_STORED(
+      store.patch_page("c1", page_record("p1", "First", {stroke("s2")}).dump(), {"s1", "s2"}));
+  EXPECT_EQ(ids_of_page(open().load_page("p1").value()), (std::vector<std::string>{"s1", "s2"}));
 }
 
 TEST_F(WorkspaceStoreTest, ADatabaseFromANewerVersionIsLeftAlone) {
