@@ -9,11 +9,14 @@
 #include "shell/highlight_shortcut.h"
 #include "shell/overlay_commands.h"
 #include "shell/overlay_window.h"
+#include "shell/recovery_commands.h"
+#include "shell/recovery_file.h"
 #include "shell/shell_commands.h"
 #include "shell/shortcut_commands.h"
 #include "shell/windows.h"
 #include "shell/workspace_commands.h"
 #include "tray/countdown.h"
+#include "tray/quit_saving.h"
 #include "tray/timer_commands.h"
 #include "tray/timer_control.h"
 #include "tray/timer_toast.h"
@@ -31,7 +34,11 @@ platform::Result<std::filesystem::path> workspace_database(const platform::Deskt
   return *folder / store::kDatabaseName;
 }
 
-constexpr const char* kBeforeQuitScript = "return await window.__inkveilBeforeQuit?.() ?? true";
+std::string before_quit_script() {
+  const auto budget = (kQuitSaveTimeout - kQuitHandOverTime).count();
+  return "return await window.__inkveilBeforeQuit?.({budgetMs: " + std::to_string(budget) +
+         "}) ?? true";
+}
 
 platform::Status create_auxiliary_window(platform::Desktop& desktop,
                                          const platform::WindowConfig& config, bool ignore_mouse) {
@@ -67,6 +74,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
         desktop.post_to_main_loop(std::move(work));
       });
   add_workspace_commands(state_->commands, *state_->workspace, state_->settings);
+  add_recovery_commands(state_->commands, desktop_);
   add_overlay_commands(state_->commands, state_->overlay);
   add_shortcut_commands(state_->commands, state_->shortcuts);
   state_->tray_menu_actions.quit = [this] { request_quit(); };
@@ -212,23 +220,51 @@ void Application::request_quit() {
   if (quit_stage_ != QuitStage::none) return;
   auto* overlay = desktop_.find_window(kMainLabel);
   if (overlay == nullptr) {
-    finish_quit();
+    finish_quit(0);
     return;
   }
   quit_stage_ = QuitStage::saving;
-  quit_deadline_ = desktop_.repeat_every(kQuitSaveTimeout, [this] { finish_quit(); });
-  // Any answer, a failed save or a script error included, ends the wait.
-  overlay->call_script(kBeforeQuitScript, [this, alive = std::weak_ptr<const bool>(alive_)](
-                                              const platform::Result<nlohmann::json>&) {
-    if (!alive.expired()) finish_quit();
+  show_quit_saving(tray_context());
+  // The page hands over what it could not store before this; past it, the page itself is stuck.
+  quit_deadline_ = desktop_.repeat_every(kQuitSaveTimeout, [this] {
+    errors_("the overlay page did not answer within " +
+            std::to_string(kQuitSaveTimeout.count() / 1000) +
+            " s; drawings not stored since its last save are lost");
+    finish_quit(kQuitUnsavedStatus);
+  });
+  overlay->call_script(before_quit_script(), [this, alive = std::weak_ptr<const bool>(alive_)](
+                                                 const platform::Result<nlohmann::json>& answer) {
+    if (!alive.expired()) quit_answered(answer);
   });
 }
 
-void Application::finish_quit() {
+void Application::quit_answered(const platform::Result<nlohmann::json>& answer) {
+  if (quit_stage_ != QuitStage::saving) return;
+  if (answer && *answer == true) return finish_quit(0);
+  if (!answer || !answer->is_string()) {
+    errors_("the overlay page could not say whether the drawings were stored: " +
+            (answer ? answer->dump() : answer.error()));
+    return finish_quit(kQuitUnsavedStatus);
+  }
+  auto path = recovery_file_path(desktop_);
+  if (!path) {
+    errors_("drawings not stored, and there is nowhere to keep them: " + path.error());
+    return finish_quit(kQuitUnsavedStatus);
+  }
+  if (auto kept = keep_recovery(*path, answer->get_ref<const std::string&>()); !kept) {
+    errors_("drawings not stored, and they cannot be kept: " + kept.error());
+    return finish_quit(kQuitUnsavedStatus);
+  }
+  errors_("drawings not stored are kept in " + path->string() +
+          "; the next start offers to restore them");
+  finish_quit(kQuitUnsavedStatus);
+}
+
+void Application::finish_quit(int status) {
   if (quit_stage_ == QuitStage::done) return;
   quit_stage_ = QuitStage::done;
   quit_deadline_.reset();
-  desktop_.quit(0);
+  desktop_.quit(status);
 }
 
 void Application::shortcuts_changed() {

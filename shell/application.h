@@ -19,8 +19,13 @@ namespace inkveil {
 struct AppState;
 struct TrayContext;
 
-// How long Quit waits for the overlay page to save.
-inline constexpr std::chrono::milliseconds kQuitSaveTimeout{3000};
+// How long Quit waits for the drawings to be stored, retrying a blocked write meanwhile.
+inline constexpr std::chrono::milliseconds kQuitSaveTimeout{10'000};
+// The part of it the page keeps for handing over what is still unsaved, and the file written.
+inline constexpr std::chrono::milliseconds kQuitHandOverTime{1'000};
+// The exit status of a quit that could not store every drawing (they are in the recovery file,
+// or, when even that failed, said on stderr).
+inline constexpr int kQuitUnsavedStatus = 3;
 
 class Application {
  public:
@@ -41,9 +46,11 @@ class Application {
   // A window's page started loading a new document: its event subscriptions end.
   void page_reset(std::string_view label);
 
-  // Quits without losing a drawing: the overlay page saves first, bounded by kQuitSaveTimeout,
-  // then the event loop ends with status 0. Without the overlay it quits at once; a request
-  // while one is pending does nothing more.
+  // Quits without losing a drawing: the overlay page stores what is pending, retrying a blocked
+  // write, while the overlay and the tray say "Saving…"; the event loop then ends with status 0.
+  // What the page could not store within kQuitSaveTimeout goes to the recovery file instead,
+  // named on stderr, and the status is kQuitUnsavedStatus. Without the overlay it quits at once;
+  // a request while one is pending does nothing more.
   void request_quit();
 
   // An action from the command line or the session bus, by its name in kRemoteActions. When
@@ -59,7 +66,9 @@ class Application {
   TrayContext tray_context();
   // The actions that finish at once.
   platform::Status perform_now(const RemoteAction& action, bool just_started);
-  void finish_quit();
+  void finish_quit(int status);
+  // The page's answer to the quit: true, or the recovery file's text.
+  void quit_answered(const platform::Result<nlohmann::json>& answer);
   void emit_pending_overlay_event();
   // The tray's key hints and every page follow a changed shortcut.
   void shortcuts_changed();

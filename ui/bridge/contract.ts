@@ -78,6 +78,8 @@ export interface CommandArgs {
   delete_page: { id: string };
   put_file: { id: string; mimeType: string; dataURL: string; created: number };
   get_files: { ids: readonly string[] };
+  load_recovery: Record<string, never>;
+  remove_recovery: Record<string, never>;
 }
 export type CommandName = keyof CommandArgs;
 
@@ -190,6 +192,8 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   delete_page: ["main"],
   put_file: ["main"],
   get_files: ["main"],
+  load_recovery: ["main"],
+  remove_recovery: ["main"],
 };
 
 /** Commands that carry drawings and images: they take large messages. */

@@ -18,6 +18,7 @@ import { nextNumberOf } from "./markers/place-marker";
 import { useAutoNumbering } from "./markers/use-auto-numbering";
 import { PassThroughBadge } from "./PassThroughBadge";
 import { PropertiesButton } from "./PropertiesButton";
+import { QuitNotes } from "./QuitNotes";
 import { Sidebar } from "./sidebar/Sidebar";
 import { findActivePage } from "./store/chat-store";
 import { StoreNotes } from "./StoreNotes";
@@ -117,6 +118,7 @@ export function WorkspaceView() {
         notice={state.notice}
         onDismissNotice={store.dismissNotice}
       >
+        <QuitNotes store={store} />
         {state.lastDeleted && (
           <UndoDeleteNote
             deleted={state.lastDeleted}

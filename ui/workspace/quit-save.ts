@@ -1,32 +1,43 @@
+import type { StoreWriter } from "./store/store-writer";
+
+/** How long the quit hook keeps trying to store the drawings unless told. */
+export const QUIT_BUDGET_MS = 9000;
+
+export interface QuitOptions {
+  /** How long the hook may keep trying before it hands over what is unsaved. */
+  budgetMs?: number;
+}
+
 declare global {
   interface Window {
     /**
      * Called by the native shell before the process exits; it waits for the
-     * answer, so anything drawn since the last save reaches the store.
+     * answer: true once everything drawn reached the store, else the text of
+     * a recovery file holding what did not.
      */
-    __inkveilBeforeQuit?: () => Promise<boolean>;
+    __inkveilBeforeQuit?: (options?: QuitOptions) => Promise<true | string>;
   }
 }
 
+type Writer = Pick<StoreWriter, "flush" | "settleForQuit" | "recovery">;
+
 /**
- * Saves on page unload and before the app quits; the quit hook resolves once
- * the store has answered every pending write. Returns the undo.
+ * Saves on page unload and before the app quits; the quit hook retries a
+ * blocked write until its budget is spent. Returns the undo.
  */
-export function saveOnExit(
-  save: () => void,
-  flush: () => Promise<boolean>,
-): () => void {
+export function saveOnExit(save: () => void, writer: Writer): () => void {
   const saveNow = () => {
     save();
-    void flush();
+    void writer.flush();
   };
-  const beforeQuit = async () => {
+  const beforeQuit = async (options: QuitOptions = {}) => {
+    const budget = options.budgetMs ?? QUIT_BUDGET_MS;
     try {
       save();
-      return await flush();
+      return (await writer.settleForQuit(Date.now() + budget)) ?? true;
     } catch (error) {
       console.error("Failed to save before quitting:", error);
-      return false;
+      return writer.recovery();
     }
   };
   window.addEventListener("pagehide", saveNow);

@@ -14,7 +14,7 @@ export function useStartUp(
   const [mounted, setMounted] = useState(false);
   useEffect(() => {
     let live = true;
-    const undoSaveOnExit = saveOnExit(store.saveCurrentPage, store.flush);
+    const undoSaveOnExit = saveOnExit(store.saveCurrentPage, store.writer);
     void store.start().then(() => {
       if (live) setMounted(true);
     });

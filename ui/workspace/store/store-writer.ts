@@ -6,8 +6,20 @@ import {
   type StoredFile,
   type WorkspaceBackend,
 } from "./workspace-backend";
+import { recoveryText, type RecoveredPage } from "./recovery-record";
 
 export const RETRY_MS = 3000;
+/** How often a failed write is tried again while the app waits to quit. */
+export const QUIT_RETRY_MS = 250;
+
+/**
+ * Another connection holds the database: nothing was written, and the same
+ * write goes through once it lets go. Sending the page whole instead would
+ * only wait out the lock a second time.
+ */
+export function isBusy(reason: string): boolean {
+  return /database (table )?is (locked|busy)/i.test(reason);
+}
 
 export interface WriterHost {
   /** The workspace as it is now; pages are written as they are when their turn comes. */
@@ -24,6 +36,10 @@ export interface WriterHost {
 
 function reasonOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
+}
+
+function delay<T>(ms: number, value: T): Promise<T> {
+  return new Promise((resolve) => setTimeout(() => resolve(value), ms));
 }
 
 function findPage(state: StoredChats, id: string) {
@@ -59,6 +75,11 @@ export class StoreWriter {
   private tail: Promise<unknown> = Promise.resolve();
   private scheduled = false;
   private retryTimer: ReturnType<typeof setTimeout> | undefined;
+  /** What a write under way took off the marks above; put back when it fails. */
+  private readonly writingPages = new Set<string>();
+  private writingList = false;
+  private quitting = false;
+  private readonly quitListeners = new Set<(quitting: boolean) => void>();
 
   constructor(
     private readonly backend: WorkspaceBackend,
@@ -68,6 +89,79 @@ export class StoreWriter {
 
   get failing(): string | null {
     return this.error;
+  }
+
+  /** Whether the app is waiting for the writes before it quits. */
+  get isQuitting(): boolean {
+    return this.quitting;
+  }
+
+  onQuitting(listener: (quitting: boolean) => void): () => void {
+    this.quitListeners.add(listener);
+    return () => this.quitListeners.delete(listener);
+  }
+
+  /**
+   * Writes everything pending before the app quits, retrying every
+   * QUIT_RETRY_MS until `deadline` (a Date.now() time). Resolves to null once
+   * it is all stored, else to the recovery file's text holding what is not.
+   */
+  async settleForQuit(deadline: number): Promise<string | null> {
+    this.setQuitting(true);
+    for (;;) {
+      const left = deadline - Date.now();
+      if (left <= 0) break;
+      // A write may be waiting on a lock past the deadline: it is not awaited then.
+      const stored = await Promise.race([this.flush(), delay(left, false)]);
+      if (stored) {
+        this.setQuitting(false);
+        return null;
+      }
+      const wait = Math.min(QUIT_RETRY_MS, deadline - Date.now());
+      if (wait > 0) await delay(wait, false);
+    }
+    return this.recovery();
+  }
+
+  /** Everything not yet stored, as the recovery file's text. */
+  recovery(): string {
+    const state = this.host.state();
+    const pages: RecoveredPage[] = [];
+    for (const chat of state.chats) {
+      if (this.isUnsaved(chat.id)) continue;
+      const newChat = !this.knownChats.has(chat.id);
+      for (const page of chat.pages) {
+        if (this.host.isRead?.(page.id) === false) continue;
+        const pending =
+          newChat ||
+          this.dirtyPages.has(page.id) ||
+          this.writingPages.has(page.id);
+        if (!pending) continue;
+        pages.push({
+          chatId: chat.id,
+          chat: { title: chat.title, timestamp: chat.timestamp },
+          text: this.host.pageText(page),
+        });
+      }
+    }
+    const listed = state.chats.filter((chat) => !this.isUnsaved(chat.id));
+    return recoveryText({
+      savedAt: Date.now(),
+      files: [...this.pendingFiles.values()],
+      pages,
+      list:
+        this.listDirty || this.writingList
+          ? workspaceMetadata({ ...state, chats: listed })
+          : null,
+      deletedPages: [...this.deletedPages],
+      deletedChats: [...this.deletedChats],
+    });
+  }
+
+  private setQuitting(quitting: boolean): void {
+    if (quitting === this.quitting) return;
+    this.quitting = quitting;
+    for (const listener of this.quitListeners) listener(quitting);
   }
 
   /** The chats the store answered with at start: their pages have rows. */
@@ -176,10 +270,13 @@ export class StoreWriter {
       return true;
     } catch (error) {
       this.setError(reasonOf(error));
-      this.retryTimer = setTimeout(() => {
-        this.retryTimer = undefined;
-        void this.flush();
-      }, this.retryMs);
+      this.retryTimer = setTimeout(
+        () => {
+          this.retryTimer = undefined;
+          void this.flush();
+        },
+        this.quitting ? Math.min(QUIT_RETRY_MS, this.retryMs) : this.retryMs,
+      );
       return false;
     }
   }
@@ -206,6 +303,7 @@ export class StoreWriter {
     }
     if (this.listDirty) {
       this.listDirty = false;
+      this.writingList = true;
       const state = this.host.state();
       const chats = state.chats.filter((chat) => !this.isUnsaved(chat.id));
       try {
@@ -213,6 +311,8 @@ export class StoreWriter {
       } catch (error) {
         this.listDirty = true;
         throw error;
+      } finally {
+        this.writingList = false;
       }
       this.loaded(chats);
     }
@@ -221,11 +321,14 @@ export class StoreWriter {
       const found = findPage(this.host.state(), id);
       if (!found || this.host.isRead?.(id) === false) continue;
       if (this.isUnsaved(found.chat.id)) continue;
+      this.writingPages.add(id);
       try {
         await this.writePage(found.chat.id, found.page);
       } catch (error) {
         this.dirtyPages.add(id);
         throw error;
+      } finally {
+        this.writingPages.delete(id);
       }
       this.knownPages.add(id);
     }
@@ -260,7 +363,8 @@ export class StoreWriter {
 
   // A page the store holds is sent as its changed elements; the store keeps
   // the others as they are, so a save costs what changed, not the page. A
-  // refused change (the store's record is not the base) is sent whole.
+  // refused change (the store's record is not the base) is sent whole; one
+  // that met a locked database stays a change, tried again as it is.
   private async writePage(chatId: string, page: Page): Promise<void> {
     const base = this.bases.get(page.id);
     const next = elementsBase(page.elements);
@@ -273,7 +377,12 @@ export class StoreWriter {
         this.bases.set(page.id, next);
         return;
       } catch (error) {
-        console.warn(`Page ${page.id} is saved whole:`, reasonOf(error));
+        const reason = reasonOf(error);
+        if (isBusy(reason)) {
+          this.bases.set(page.id, base);
+          throw error;
+        }
+        console.warn(`Page ${page.id} is saved whole:`, reason);
       }
     }
     await this.backend.savePage(chatId, this.host.pageText(page));
