@@ -25,6 +25,7 @@ import type {
   ExportBackground,
   ExportFormat,
   ImageFile,
+  SceneUpdate,
 } from "./canvas-handle";
 import { narrowKitCanvasClears } from "./narrow-clears";
 import { initialScene } from "./page-scene";
@@ -166,9 +167,39 @@ function pastedScenes(
   };
 }
 
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  return (
+    typeof a === "object" &&
+    a !== null &&
+    typeof b === "object" &&
+    b !== null &&
+    JSON.stringify(a) === JSON.stringify(b)
+  );
+}
+
+// App state values the canvas holds already are left out: given again as a
+// new object (a zoom, say), the kit would draw every element again, seconds
+// for a page of thousands of strokes.
+function withoutHeldValues(scene: SceneUpdate, held: AppState): SceneUpdate {
+  if (!scene.appState) return scene;
+  const current = held as unknown as Record<string, unknown>;
+  return {
+    ...scene,
+    appState: Object.fromEntries(
+      Object.entries(scene.appState).filter(
+        ([key, value]) => !sameValue(value, current[key]),
+      ),
+    ),
+  };
+}
+
 function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
   return {
-    updateScene: (scene) => api.updateScene(scene as KitSceneUpdate),
+    updateScene: (scene) =>
+      api.updateScene(
+        withoutHeldValues(scene, api.getAppState()) as KitSceneUpdate,
+      ),
     setActiveTool: (type) =>
       api.setActiveTool({ type } as Parameters<typeof api.setActiveTool>[0]),
     getSceneElements: () => api.getSceneElements(),
