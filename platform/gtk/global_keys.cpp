@@ -28,7 +28,9 @@ class QuietWarnings {
 
 }  // namespace
 
-GlobalKeys::GlobalKeys() : root_(gdk_get_default_root_window()) {
+GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window() : nullptr) {
+  // On a Wayland display there is nothing to grab: the desktop's own bindings run the commands.
+  if (root_ == nullptr) return;
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
   keybinder_init();
   // Cooked accelerators drop Shift from combinations such as Control+Shift+D.
@@ -36,6 +38,7 @@ GlobalKeys::GlobalKeys() : root_(gdk_get_default_root_window()) {
 }
 
 GlobalKeys::~GlobalKeys() {
+  if (root_ == nullptr) return;
   for (const auto& binding : bindings_) {
     keybinder_unbind(binding->accelerator.c_str(), &GlobalKeys::on_combination);
   }
@@ -48,8 +51,14 @@ platform::Status GlobalKeys::bind(const std::string& accelerator,
   GdkModifierType modifiers{};
   gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
   if (key == 0) return platform::fail("\"" + accelerator + "\" is not a key combination");
+  // Without X there is no grab: the desktop's own binding (inkveil --print-bindings) runs the
+  // same action through the command line. The combination is only kept, for the printed lines.
   auto binding = std::make_unique<Binding>(
       Binding{.owner = this, .accelerator = accelerator, .handler = std::move(handler)});
+  if (root_ == nullptr) {
+    bindings_.push_back(std::move(binding));
+    return {};
+  }
   bool bound = false;
   {
     const QuietWarnings quiet;
@@ -65,7 +74,7 @@ platform::Status GlobalKeys::unbind(const std::string& accelerator) {
   const auto found = std::ranges::find_if(
       bindings_, [&](const auto& binding) { return binding->accelerator == accelerator; });
   if (found == bindings_.end()) return platform::fail("\"" + accelerator + "\" is not bound");
-  keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
+  if (root_ != nullptr) keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
   bindings_.erase(found);
   return {};
 }

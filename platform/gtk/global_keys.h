@@ -20,7 +20,9 @@ namespace inkveil::gtk {
 
 class GlobalKeys {
  public:
-  // One per process: keybinder keeps process-wide state. GTK must be initialised on X11.
+  // One per process: keybinder keeps process-wide state. GTK must be initialised. On a Wayland
+  // display nothing is grabbed: bind only keeps the combination, and the desktop's own binding
+  // runs the action through the command line.
   GlobalKeys();
   ~GlobalKeys();
   GlobalKeys(const GlobalKeys&) = delete;

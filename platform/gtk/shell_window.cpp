@@ -35,6 +35,7 @@ bool allowed_navigation(std::string_view uri) {
 ShellWindow::ShellWindow(platform::WindowConfig config, const WebViewSource& source,
                          const PageHandlers& handlers)
     : config_(std::move(config)),
+      layer_(layer_shell_in_use() ? std::optional(layer_role(config_)) : std::nullopt),
       handlers_(handlers),
       bridge_(config_.label, handlers),
       accept_focus_(config_.focus_on_show) {
@@ -62,8 +63,10 @@ ShellWindow::~ShellWindow() {
 }
 
 void ShellWindow::build_toplevel() {
-  window_.reset(gtk_window_new(config_.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+  // A layer surface is made from a toplevel; the compositor, not the window, decides its stacking.
+  window_.reset(gtk_window_new(config_.popup && !layer_ ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
   GtkWindow* window = gtk_window();
+  if (layer_) make_layer_surface(window, *layer_);
   const std::string title = config_.title.empty() ? std::string(kProductName) : config_.title;
   gtk_window_set_title(window, title.c_str());
   // The role lets X tools (xprop, xdotool --role) find each window by its label.
@@ -83,7 +86,9 @@ void ShellWindow::build_toplevel() {
   }
   gtk_widget_set_app_paintable(window_.get(), TRUE);
 
-  if (config_.maximized) {
+  if (config_.maximized && layer_) {
+    gtk_window_set_resizable(window, FALSE);  // anchored to all edges: the output's size
+  } else if (config_.maximized) {
     gtk_window_set_resizable(window, FALSE);
     cover_monitor();
   } else if (config_.width > 0 && config_.height > 0) {
@@ -170,6 +175,12 @@ platform::Result<bool> ShellWindow::is_visible() const {
 
 platform::Status ShellWindow::show() {
   if (auto ok = require_alive(); !ok) return ok;
+  if (layer_ == LayerRole::off) {
+    return platform::fail(
+        "the pointer highlights are off on the layer-shell path of Wayland for now (see inkveil "
+        "--diagnose)");
+  }
+  if (layer_) set_layer_keyboard(gtk_window(), accept_focus_ && !config_.popup);
   (void)load_page();
   gtk_widget_show_all(window_.get());
   // A popup that took the focus would take the keyboard from the overlay.
@@ -251,6 +262,7 @@ void ShellWindow::call_script(const std::string& body,
 // GTK places windows in logical pixels.
 platform::Status ShellWindow::move_physical(int x, int y) {
   if (auto ok = require_alive(); !ok) return ok;
+  if (layer_) return {};  // the compositor places layer surfaces by their anchors
   const int scale = scale_factor();
   gtk_window_move(gtk_window(), x / scale, y / scale);
   return {};
@@ -258,6 +270,7 @@ platform::Status ShellWindow::move_physical(int x, int y) {
 
 platform::Status ShellWindow::move(int x, int y) {
   if (auto ok = require_alive(); !ok) return ok;
+  if (layer_) return {};
   gtk_window_move(gtk_window(), x, y);
   return {};
 }
@@ -274,6 +287,11 @@ platform::Status ShellWindow::cover(const platform::ScreenRect& area) {
   const auto logical = [scale](int value) {
     return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
   };
+  if (layer_) {
+    // Anchored to all edges, the surface takes the output's size.
+    set_layer_output(gtk_window(), area);
+    return {};
+  }
   const int width = std::max(1, area.width / scale);
   const int height = std::max(1, area.height / scale);
   GtkWindow* window = gtk_window();
@@ -290,6 +308,7 @@ platform::Status ShellWindow::set_accept_focus(bool accept) {
   if (auto ok = require_alive(); !ok) return ok;
   accept_focus_ = accept;
   GtkWindow* window = gtk_window();
+  if (layer_) set_layer_keyboard(window, accept && !config_.popup);
   gtk_window_set_accept_focus(window, accept ? TRUE : FALSE);
   gtk_window_set_focus_on_map(window, accept ? TRUE : FALSE);
   if (!accept) release_keyboard_focus(window_.get());

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/layer_shell.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/page_handlers.h"
 #include "platform/gtk/signal_connection.h"
@@ -82,6 +84,8 @@ class ShellWindow final : public platform::Window {
   void web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason);
 
   platform::WindowConfig config_;
+  // Set where the window is a layer-shell surface (GTK on a Wayland compositor offering it).
+  std::optional<LayerRole> layer_;
   const PageHandlers& handlers_;
   PageBridge bridge_;
   ToplevelPtr window_;

@@ -6,6 +6,11 @@
 
 namespace inkveil::gtk {
 
+bool on_x11_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_X11_DISPLAY(display);
+}
+
 std::optional<XKeyEventFacts> x_key_event(const GdkXEvent* event) {
   const auto& xevent = *reinterpret_cast<const XEvent*>(event);
   if (xevent.type != KeyPress && xevent.type != KeyRelease) return std::nullopt;

@@ -19,6 +19,9 @@ struct XKeyEventFacts {
 // The key press or release in a raw event that a GDK filter receives; nothing for other events.
 std::optional<XKeyEventFacts> x_key_event(const GdkXEvent* event);
 
+// Whether GDK's default display is an X display (not Wayland).
+bool on_x11_display();
+
 // How the server repeats a held key, when it says.
 std::optional<RepeatTiming> x_repeat_timing(GdkWindow* root);
 
