@@ -55,6 +55,25 @@ platform::Result<CommandLine> parse_command_line(std::span<const std::string_vie
       result.mode = CommandLine::Mode::version;
       continue;
     }
+    if (arg == "--diagnose") {
+      result.mode = CommandLine::Mode::diagnose;
+      continue;
+    }
+    if (arg == "--print-bindings" || arg.starts_with("--print-bindings=")) {
+      std::string_view flavour;
+      if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+        flavour = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        flavour = args[++i];
+      }
+      if (flavour != "sway" && flavour != "hyprland") {
+        return platform::fail("--print-bindings takes sway or hyprland, not \"" +
+                              std::string(flavour) + "\"");
+      }
+      result.mode = CommandLine::Mode::print_bindings;
+      result.bindings_for = std::string(flavour);
+      continue;
+    }
     if (!arg.starts_with("--")) {
       return platform::fail("unexpected argument \"" + std::string(arg) +
                             "\" (see inkveil --help)");
@@ -114,11 +133,17 @@ std::string help_text() {
     text += option + std::string(spec.help) + '\n';
   }
   text +=
+      "      --diagnose        Show which path the overlay, the shortcuts and the highlights\n"
+      "                        take in this session, and exit\n"
+      "      --print-bindings sway|hyprland\n"
+      "                        Print the key bindings for that compositor's configuration\n"
       "  -h, --help            Show this help and exit\n"
       "      --version         Show the version and exit\n"
       "\n"
-      "Under Wayland, bind \"inkveil --toggle\" (and the others) to keys in the desktop's own\n"
-      "keyboard shortcut settings: global key grabs only work in X11 applications there.\n";
+      "Under Wayland, global key grabs only work in X11 applications: bind \"inkveil --toggle\"\n"
+      "(and the others) to keys in the desktop's own settings; on sway and Hyprland,\n"
+      "--print-bindings writes the lines to paste. INKVEIL_BACKEND=x11|wayland chooses the\n"
+      "path where the detected one misbehaves.\n";
   return text;
 }
 

@@ -25,8 +25,10 @@ struct RemoteActionSpec {
 inline constexpr std::int32_t kMinTimerMinutes = 1;
 inline constexpr std::int32_t kMaxTimerMinutes = 999;
 
-inline constexpr std::array<RemoteActionSpec, 10> kRemoteActions{{
+inline constexpr std::array<RemoteActionSpec, 12> kRemoteActions{{
     {"toggle", false, "Show or hide the overlay (like Ctrl+Shift+D)"},
+    {"pass-through", false, "Let clicks pass through the overlay, or take them again"},
+    {"next-monitor", false, "Move the shown overlay to the next monitor"},
     {"toggle-ring", false, "Switch the ring around the pointer on or off"},
     {"toggle-disc", false, "Switch the disc under the pointer on or off"},
     {"shortcuts", false, "Bring the overlay forward with the keyboard shortcuts"},
@@ -46,9 +48,10 @@ struct RemoteAction {
 };
 
 struct CommandLine {
-  enum class Mode { run, help, version };
+  enum class Mode { run, help, version, diagnose, print_bindings };
   Mode mode = Mode::run;
   std::optional<RemoteAction> action;
+  std::string bindings_for = {};  // print_bindings: "sway" or "hyprland"
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 

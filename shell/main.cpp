@@ -11,16 +11,22 @@
 #include <utility>
 #include <vector>
 
+#include "core/atomic_file.h"
+#include "core/product.h"
+#include "core/session_plan.h"
+#include "core/settings.h"
 #include "platform/gtk/app_runner.h"
 #include "platform/gtk/control_channel.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/page_resources.h"
+#include "platform/gtk/session_probe.h"
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
+#include "shell/desktop_bindings.h"
 #include "shell/instance_id.h"
-#include "shell/wayland_hint.h"
+#include "shell/overlay_actions.h"
 
 namespace {
 
@@ -32,10 +38,45 @@ std::string_view environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// The combinations the running app would take: settings.json's, else the defaults. Read without
+// a desktop: printing bindings needs no display.
+inkveil::ShortcutBindings configured_bindings() {
+  const auto file =
+      std::filesystem::path(g_get_user_data_dir()) / std::string(inkveil::kAppId) / "settings.json";
+  inkveil::AppSettings settings;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    const auto text = inkveil::read_file(file, inkveil::kSettingsReadLimit);
+    auto parsed = text ? inkveil::parse_settings(*text) : std::unexpected(text.error());
+    if (!parsed) {
+      std::cerr << "inkveil: " << file.string() << " is not usable (" << parsed.error()
+                << "); the default keys are printed\n";
+    } else {
+      settings = std::move(*parsed);
+    }
+  }
+  std::vector<std::string> lines;
+  auto bindings = inkveil::resolve_shortcut_bindings(settings.shortcuts, lines);
+  for (const auto& line : settings.warnings) std::cerr << "inkveil: " << line << '\n';
+  for (const auto& line : lines) std::cerr << "inkveil: " << line << '\n';
+  return bindings;
+}
+
+int print_bindings(std::string_view flavour, const char* argv0) {
+  const auto syntax = inkveil::parse_binding_syntax(flavour);
+  if (!syntax) return kUsageStatus;
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string path = error ? std::string(argv0) : program.string();
+  std::cout << inkveil::desktop_binding_lines(*syntax, configured_bindings(), path);
+  return 0;
+}
+
 // Everything the first activation builds; torn down in reverse once the main loop ends.
 class Session {
  public:
-  explicit Session(const inkveil::AppContext& context) : context_(context) {}
+  Session(const inkveil::AppContext& context, const inkveil::SessionPlan& plan)
+      : context_(context), plan_(plan) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session() { stop(); }
@@ -64,15 +105,17 @@ class Session {
                           std::string_view command) { return app->message_size_limit(command); },
     });
     if (auto started = application_->start(); !started) return started;
-    if (auto hint = inkveil::wayland_hint(environment("WAYLAND_DISPLAY"),
-                                          environment("XDG_SESSION_TYPE"))) {
-      std::cerr << *hint << '\n';
-    }
+    // Only the instance that starts says it: a later launch hands its command line over.
+    std::cerr << inkveil::session_line(plan_) << '\n';
+    for (const auto& note : plan_.notes) std::cerr << "inkveil: " << note << '\n';
     return {};
   }
 
   void act(const inkveil::gtk::ActionCall& call, bool just_started, inkveil::gtk::ActionDone done) {
     if (!application_) return done(inkveil::platform::fail("not started"));
+    if (auto outcome = inkveil::perform_overlay_action(call.name, application_->state().overlay)) {
+      return done(*outcome);
+    }
     application_->perform({.name = call.name, .minutes = call.value, .file = call.text},
                           just_started, std::move(done));
   }
@@ -99,6 +142,7 @@ class Session {
 
  private:
   const inkveil::AppContext& context_;
+  const inkveil::SessionPlan& plan_;
   std::unique_ptr<inkveil::gtk::GtkDesktop> desktop_;
   std::unique_ptr<inkveil::gtk::ControlChannel> control_;
   std::unique_ptr<inkveil::Application> application_;
@@ -121,16 +165,28 @@ int main(int argc, char** argv) {
     std::cout << inkveil::kProductName << ' ' << inkveil::kVersion << '\n';
     return 0;
   }
+  if (command_line->mode == inkveil::CommandLine::Mode::print_bindings) {
+    return print_bindings(command_line->bindings_for, argv[0]);
+  }
 
-  // Before GTK starts: under Wayland the shell runs through XWayland, where keep-above and
-  // window positions work; no accessibility bus helper is left behind.
+  const auto facts = inkveil::gtk::probe_session();
+  const auto plan = inkveil::plan_session(facts);
+  if (command_line->mode == inkveil::CommandLine::Mode::diagnose) {
+    std::cout << inkveil::session_table(facts, plan);
+    return 0;
+  }
+
+  // Before GTK starts. Under a Wayland session the shell runs through XWayland, where keep-above
+  // and window positions work, unless the compositor keeps nothing above native windows and
+  // offers layer-shell: then GTK speaks Wayland and the overlay is a layer surface.
+  gdk_set_allowed_backends(plan.layer_shell ? "wayland" : "x11");
+  // No accessibility bus helper is left behind.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
   // The web view hands its frames to GTK in shared memory, drawn on the CPU. Where WebKit cannot
   // share GPU buffers (a missing or unsuitable render device, some proprietary drivers) it would
   // otherwise fall back to an older path that paints the transparent overlay opaque white,
   // hiding the screen. A 2D drawing surface needs no GPU.
   g_setenv("WEBKIT_DMABUF_RENDERER_FORCE_SHM", "1", FALSE);
-  gdk_set_allowed_backends("x11");
 
   const auto context = inkveil::build_app_context(
       [](std::string_view name) { return inkveil::gtk::page_asset_exists(name); });
@@ -139,7 +195,7 @@ int main(int argc, char** argv) {
     return kContextFailureStatus;
   }
 
-  Session session(*context);
+  Session session(*context, plan);
   inkveil::gtk::AppLifecycle lifecycle{
       .start =
           [&session](inkveil::gtk::QuitFunction quit) { return session.start(std::move(quit)); },
