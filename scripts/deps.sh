@@ -7,15 +7,18 @@ kind=${1:-test}
 
 build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2gtk-4.1-dev
   libayatana-appindicator3-dev libkeybinder-3.0-dev libxi-dev libxtst-dev nlohmann-json3-dev
-  libsqlite3-dev dpkg-dev)
+  libsqlite3-dev dpkg-dev libgtk-layer-shell-dev libwayland-dev)
 # libgl1-mesa-dri: WebKit needs a GL driver (software GL will do) even when it renders on the CPU;
 # without one its web process aborts at start.
 run_pkgs=(xvfb xcompmgr dbus dbus-x11 sound-theme-freedesktop pulseaudio-utils libgl1-mesa-dri)
 # desktop-file-utils and appstream validate the install tree. Xorg's dummy driver and xrandr give
 # the app tests a display with two monitors (Xvfb shows one). sqlite3 takes the README's backup.
+# sway (headless, software rendering), grim and wtype: the Wayland app tests' compositor,
+# screenshots and keys.
 test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
   libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils sqlite3)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils sqlite3
+  sway grim wtype xwayland)
 
 pkgs=("${build_pkgs[@]}")
 case "$kind" in
