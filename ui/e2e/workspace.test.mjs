@@ -411,12 +411,13 @@ describe("workspace in the main window", () => {
       );
       const sent = (await bridgeCalls(page))
         .map((c) => c.cmd)
-        // The start-up read of the configured shortcuts is no button's.
+        // The start-up reads of the configured shortcuts and of a recovery file are no button's.
         .filter(
           (cmd) =>
             !cmd.startsWith("shell:event") &&
             !STORE.has(cmd) &&
-            cmd !== "get_shortcuts",
+            cmd !== "get_shortcuts" &&
+            cmd !== "load_recovery",
         );
       assert.deepEqual(sent, [
         "set_window_opacity",
