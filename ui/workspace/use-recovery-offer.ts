@@ -8,6 +8,7 @@ import type { ChatStore } from "./store/chat-store";
 import {
   readRecovery,
   restoreRecovery,
+  withLaterElements,
   type RecoveryContent,
 } from "./store/recovery-record";
 import type { WorkspaceBackend } from "./store/workspace-backend";
@@ -59,6 +60,14 @@ function openWhenLoaded(store: ChatStore, place: PagePlace): () => void {
   return stop;
 }
 
+function pageElements(store: ChatStore, id: string) {
+  for (const chat of store.getState().chats) {
+    const page = chat.pages.find((p) => p.id === id);
+    if (page) return page.elements;
+  }
+  return undefined;
+}
+
 function reasonOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
@@ -104,11 +113,12 @@ export function useRecoveryOffer(
     setBusy(true);
     void (async () => {
       try {
-        const content = readRecovery(file.text);
-        // What this session drew goes in first; the recovered pages are newer than the
-        // rows they replace.
+        // What this session drew goes in first, and stays in the recovered pages.
         store.saveCurrentPage();
         await store.flush();
+        const content = withLaterElements(readRecovery(file.text), (id) =>
+          store.isPageRead(id) ? pageElements(store, id) : undefined,
+        );
         await restoreRecovery(backend, content);
         await removeRecovery();
         setFile(null);

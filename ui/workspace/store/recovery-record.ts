@@ -118,6 +118,46 @@ export function readRecovery(text: string): RecoveryContent {
   };
 }
 
+type Stamped = { id?: unknown; updated?: unknown };
+
+/**
+ * The content with what was drawn since the quit kept: an element a page holds
+ * now that its recovered record lacks, changed after the file was written, is
+ * kept after the recovered ones. (One changed before is one the quit's version
+ * had deleted.) `current` answers a page's elements in memory, if read.
+ */
+export function withLaterElements(
+  content: RecoveryContent,
+  current: (pageId: string) => readonly unknown[] | undefined,
+): RecoveryContent {
+  const pages = content.pages.map((entry) => {
+    const record = JSON.parse(entry.text) as {
+      id: string;
+      elements: unknown[];
+    };
+    const now = current(record.id);
+    if (!now || !Array.isArray(record.elements)) return entry;
+    const kept = new Set(record.elements.map((e) => (e as Stamped).id));
+    const later = now.filter((e) => {
+      const { id, updated } = e as Stamped;
+      return (
+        !kept.has(id) &&
+        typeof updated === "number" &&
+        updated > content.savedAt
+      );
+    });
+    if (later.length === 0) return entry;
+    return {
+      ...entry,
+      text: JSON.stringify({
+        ...record,
+        elements: [...record.elements, ...later],
+      }),
+    };
+  });
+  return { ...content, pages };
+}
+
 /**
  * Writes a recovery file's content back through the store's own commands, in
  * the order the writer would have: images, then pages (a chat the store lacks

@@ -1,6 +1,11 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { readRecovery, restoreRecovery } from "./recovery-record";
+import {
+  readRecovery,
+  recoveryText,
+  restoreRecovery,
+  withLaterElements,
+} from "./recovery-record";
 import { QUIT_RETRY_MS, RETRY_MS, StoreWriter } from "./store-writer";
 import type { StoredChats } from "./stored-chats";
 import { fakeStore, storedChat, storedPage } from "./test-support";
@@ -160,5 +165,45 @@ describe("reading a recovery file", () => {
     ],
   ])("refuses %s with the reason", (_, text, reason) => {
     expect(() => readRecovery(text)).toThrow(reason);
+  });
+});
+
+describe("restoring over a page drawn on since the quit", () => {
+  const at = (id: string, updated: number) => ({ id, version: 1, updated });
+  const content = readRecovery(
+    recoveryText({
+      savedAt: 100,
+      files: [],
+      pages: [
+        {
+          chatId: "c",
+          chat: { title: "Chat c", timestamp: 1 },
+          text: JSON.stringify(
+            storedPage("p", { elements: [at("a", 50), at("b", 90)] }),
+          ),
+        },
+      ],
+      list: null,
+      deletedPages: [],
+      deletedChats: [],
+    }),
+  );
+  const restored = (now: unknown[] | undefined) =>
+    (
+      JSON.parse(withLaterElements(content, () => now).pages[0]!.text) as {
+        elements: unknown[];
+      }
+    ).elements;
+
+  it.each([
+    ["a page not read since", undefined, [at("a", 50), at("b", 90)]],
+    // "old" was deleted before the quit: the row still had it at start.
+    [
+      "a page drawn on",
+      [at("a", 50), at("old", 40), at("new", 150)],
+      [at("a", 50), at("b", 90), at("new", 150)],
+    ],
+  ])("%s keeps what was drawn after the quit", (_, now, expected) => {
+    expect(restored(now)).toEqual(expected);
   });
 });
