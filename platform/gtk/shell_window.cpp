@@ -91,6 +91,9 @@ void ShellWindow::build_toplevel() {
   } else if (config_.maximized) {
     gtk_window_set_resizable(window, FALSE);
     cover_monitor();
+  } else if (config_.width > 0 && config_.height > 0 && layer_) {
+    // A layer surface anchored to a corner takes its size from the widget, not a default size.
+    gtk_widget_set_size_request(window_.get(), config_.width, config_.height);
   } else if (config_.width > 0 && config_.height > 0) {
     gtk_window_set_default_size(window, config_.width, config_.height);
   }
