@@ -73,7 +73,14 @@ describe("wayland: sway", () => {
     await waitFor("the native window's click", () => native.output.includes("press"));
 
     await session.keys("-M", "ctrl", "-M", "shift", "-k", "d", "-m", "shift", "-m", "ctrl");
-    await waitFor("the overlay shown above the native window", async () => overlayShown(await session.screenshot()));
+    await waitFor("the overlay shown above the native window", async () => overlayShown(await session.screenshot())).catch(
+      async (error) => {
+        // Which side lost it: the binding (the app never showed the window) or the screen.
+        const { visible } = await app.control.request({ op: "state", window: "main" });
+        throw new Error(`${error.message}; the app's window visible: ${visible}; the native window: ` +
+          `${native.output.slice(-300)}; sway: ${session.sway.stderr.slice(-800)}`);
+      },
+    );
 
     await session.pointerDo(`move ${STROKE[0][0]} ${STROKE[0][1]}`);
     await session.pointerDo("down");
@@ -130,5 +137,16 @@ describe("wayland: sway", () => {
     await session.pointerDo("up");
     await waitFor("the second stroke on screen", async () => redNear(await session.screenshot(), 900, 640));
     assert.equal(presses(), clicks, "the native window got no click while drawing");
+  });
+
+  test("a finished countdown's toast is a surface in the output's top-right corner", async () => {
+    await session.run([bin, "--timer", "1"]);
+    const dark = ([r, g, b]) => r < 80 && g < 80 && b < 80;
+    const shot = await waitFor("the toast on screen", async () => {
+      const s = await session.screenshot();
+      return dark(s.pixel(1750, 100)) && s;
+    }, { timeout: 90000, interval: 500 });
+    assert.deepEqual(shot.pixel(1750, 300), NATIVE, "the native window below the toast");
+    assert.deepEqual(shot.pixel(1912, 100), NATIVE, "a margin right of the toast");
   });
 });

@@ -143,8 +143,10 @@ export class SwaySession {
     if (answer !== "ok") throw new Error(`pointer ${command}: ${answer}`);
   }
 
+  // Each wtype is a new virtual keyboard: its keymap must reach sway before its first key, or
+  // that key (a modifier, say) can be lost.
   async keys(...args) {
-    await this.run(["wtype", ...args]);
+    await this.run(["wtype", "-s", "200", ...args]);
   }
 
   // The whole output as { width, height, pixel(x, y) → [r, g, b] }.
