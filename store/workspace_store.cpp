@@ -220,7 +220,10 @@ SqlStatus WorkspaceStore::open_for_writing() {
     if (auto set = db->exec(pragma); !set) return fail_open(set.error());
   }
   sqlite3_wal_autocheckpoint(db->get(), kCheckpointPages);
-  if (auto migrated = migrate(*db); !migrated) return fail_open(migrated.error());
+  // Only an upgrade needs the write lock: a file another process holds locked still opens.
+  if (*version < schema_version()) {
+    if (auto migrated = migrate(*db); !migrated) return fail_open(migrated.error());
+  }
   db_ = std::move(*db);
   mode_ = Mode::read_write;
   open_error_.clear();
@@ -704,11 +707,6 @@ platform::Result<std::string> WorkspaceStore::load_page(const std::string& id) {
   }
   if (!*record) return platform::fail("there is no stored page " + id);
   return std::move(**record);
-}
-
-void WorkspaceStore::checkpoint() {
-  if (mode_ != Mode::read_write) return;
-  (void)sqlite3_wal_checkpoint_v2(db_->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 platform::Result<Json> WorkspaceStore::get_files(const std::vector<std::string>& ids) {

@@ -62,10 +62,6 @@ class WorkspaceStore {
   platform::Status delete_page(const std::string& id);
   platform::Status put_file(const ImageFile& file);
   platform::Result<Json> get_files(const std::vector<std::string>& ids);
-  // Copies what the log holds into the database file without waiting for anyone (PASSIVE), so
-  // that the log stays small; for a caller with nothing else to do. Writes do it themselves
-  // once the log passes kCheckpointPages.
-  void checkpoint();
 
  private:
   enum class Mode { closed, read_write, read_only };

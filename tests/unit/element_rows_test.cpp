@@ -158,7 +158,8 @@ TEST_F(ElementRowsTest, SavesWriteOnlyTheRowsThatChangedAndThePageReadsBackInOrd
       }
       EXPECT_EQ(written, c.rows_written);
       EXPECT_EQ(after.size(), c.order.size());
-      ASSERT_STORED(store.delete_page("p"));
+      // Deleting the page, or its chat, takes its rows along.
+      ASSERT_STORED(whole ? store.delete_chat("chat") : store.delete_page("p"));
       EXPECT_TRUE(rows().empty());
     }
   }

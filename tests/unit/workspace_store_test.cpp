@@ -189,6 +189,7 @@ TEST_F(WorkspaceStoreTest, SaveChatsSetsListFieldsAndOrderWithoutTouchingDrawing
   ASSERT_STORED(store.delete_chat("c1"));
   EXPECT_EQ(load()["chats"], Json::array());
   EXPECT_EQ(count(database(), "pages"), 0);
+  EXPECT_EQ(count(database(), "elements"), 0);
 }
 
 TEST_F(WorkspaceStoreTest, SavePageRejectsRecordsThatAreNotPages) {
@@ -458,15 +459,19 @@ TEST_F(WorkspaceStoreTest, AWriteBlockedByAnotherProcessFailsAfterOneBoundAndThe
   ASSERT_STORED(store.save_page("c1", page_record("p1", "First", {stroke("s1")}).dump()));
   auto holder = Connection::open(database().string(), SQLITE_OPEN_READWRITE).value();
   ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-  const auto started = std::chrono::steady_clock::now();
-  const auto blocked =
-      store.patch_page("c1", page_record("p1", "First", {stroke("s2")}).dump(), {"s1", "s2"});
-  const auto waited = std::chrono::steady_clock::now() - started;
-  ASSERT_FALSE(blocked);
-  EXPECT_NE(blocked.error().find("database is locked"), std::string::npos) << blocked.error();
-  // The bound's order, not a speed target: the wait must be one bound, not two or a 5 s one.
-  EXPECT_GE(waited, store::kBusyBound - std::chrono::milliseconds(50));
-  EXPECT_LT(waited, std::chrono::milliseconds(4000));
+  // The store already open, and one opening its file for this write: either waits one bound
+  // (the bound's order, not a speed target: not two bounds, nor the 5 s one of before).
+  WorkspaceStore unopened(database());
+  for (auto* writer : {&store, &unopened}) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto blocked =
+        writer->patch_page("c1", page_record("p1", "First", {stroke("s2")}).dump(), {"s1", "s2"});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().find("database is locked"), std::string::npos) << blocked.error();
+    EXPECT_GE(waited, store::kBusyBound - std::chrono::milliseconds(50));
+    EXPECT_LT(waited, std::chrono::milliseconds(2 * store::kBusyBound.count()));
+  }
   EXPECT_EQ(ids_of_page(store.load_page("p1").value()), (std::vector<std::string>{"s1"}));
   ASSERT_TRUE(holder.exec("COMMIT"));
   ASSERT_STORED(
