@@ -29,7 +29,7 @@ describe("wayland: sway", () => {
   let app;
   before(async () => {
     session = await SwaySession.start({ bin, helpers: dirname(bin), bindings: "sway" });
-    native = session.spawn([`${dirname(bin)}/inkveil-test-native-window`], { GDK_BACKEND: "wayland", NO_AT_BRIDGE: "1" });
+    native = session.spawn([`${session.helpers}/inkveil-test-native-window`], { GDK_BACKEND: "wayland", NO_AT_BRIDGE: "1" });
     await waitFor("the native window", () => native.output.includes("mapped GdkWaylandDisplay"));
     await waitFor("the native window on screen", async () => isNative(await session.screenshot(), WIDTH / 2, HEIGHT / 2));
     app = await startApp(session);
@@ -127,7 +127,7 @@ describe("wayland: sway", () => {
     assert.ok(redNear(after, 500, 440));
 
     // The remote command gives the overlay its clicks back: a stroke now draws, the window gets none.
-    const { code } = await session.run([bin, "--pass-through"]).then(() => ({ code: 0 }), (e) => ({ code: e.code }));
+    const { code } = await session.run([session.bin, "--pass-through"]).then(() => ({ code: 0 }), (e) => ({ code: e.code }));
     assert.equal(code, 0);
     await waitFor("the badge gone", async () => !(await app.eval("main", "return !!document.querySelector('[data-testid=pass-through-badge]')")));
     const clicks = presses();
@@ -140,7 +140,7 @@ describe("wayland: sway", () => {
   });
 
   test("a finished countdown's toast is a surface in the output's top-right corner", async () => {
-    await session.run([bin, "--timer", "1"]);
+    await session.run([session.bin, "--timer", "1"]);
     const dark = ([r, g, b]) => r < 80 && g < 80 && b < 80;
     const shot = await waitFor("the toast on screen", async () => {
       const s = await session.screenshot();

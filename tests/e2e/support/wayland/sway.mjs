@@ -1,9 +1,9 @@
 // A headless sway session for the app tests: its own user (sway refuses root), runtime folder,
 // session bus and data folder; a virtual pointer, wtype for keys and grim for screenshots.
 import { spawn, execFile } from "node:child_process";
-import { chmodSync, chownSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, chownSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { basename, dirname, join } from "node:path";
 import { promisify } from "node:util";
 import { connect, waitFor } from "../app.mjs";
 
@@ -57,6 +57,7 @@ export class SwaySession {
   constructor(bin, helpers) {
     this.bin = bin;
     this.helpers = helpers;
+    this.helperNames = ["inkveil-test-virtual-pointer", "inkveil-test-native-window"];
     this.children = [];
   }
 
@@ -100,6 +101,15 @@ export class SwaySession {
       mkdirSync(folder, { mode: 0o700 });
       chownSync(folder, this.user.uid, this.user.gid);
     }
+    // The session's user may not reach the build folder (a checkout under /root): it runs copies.
+    const programs = join(this.root, "bin");
+    mkdirSync(programs, { mode: 0o755 });
+    for (const program of [this.bin, ...this.helperNames.map((name) => join(this.helpers, name))]) {
+      copyFileSync(program, join(programs, basename(program)));
+      chmodSync(join(programs, basename(program)), 0o755);
+    }
+    this.bin = join(programs, basename(this.bin));
+    this.helpers = programs;
     const bus = this.spawn(["dbus-daemon", "--session", "--nofork", `--address=unix:path=${this.runtime}/bus`]);
     await waitFor("the session bus", () => readdirSync(this.runtime).includes("bus"));
     this.bus = bus;
@@ -158,6 +168,18 @@ export class SwaySession {
 
   async stop() {
     for (const child of this.children.reverse()) await child.stop();
+    // Services the session bus started live on a little and would make the runtime folder
+    // again on their way out. The throwaway user runs nothing but this session.
+    if (process.getuid() === 0) {
+      const left = async () => (await run("ps", ["-u", TEST_USER, "-o", "pid="]).catch(() => ({ stdout: "" }))).stdout
+        .split(/\s+/).filter(Boolean).map(Number);
+      for (const pid of await left()) {
+        try {
+          process.kill(pid, "SIGTERM");
+        } catch {} // gone meanwhile
+      }
+      await waitFor("the session's processes to end", async () => (await left()).length === 0, { timeout: 10000 });
+    }
     rmSync(this.root, { recursive: true, force: true });
   }
 }
