@@ -29,6 +29,9 @@ if [ -z "${DISPLAY:-}" ] || [ "${INKVEIL_XVFB:-0}" = 1 ]; then
   wait_for_line "$display_file" || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$display_file")"
   rm -f "$display_file"
+  # The app would take a Wayland session's display over an X one: the virtual display is the one.
+  unset WAYLAND_DISPLAY
+  export XDG_SESSION_TYPE=x11
   if [ "${INKVEIL_QUIET_DISPLAY:-0}" != 1 ]; then
     echo "No display here: running on virtual display $DISPLAY (Xvfb ${size%x*}). See it:" \
       "DISPLAY=$DISPLAY import -window root screen.png (imagemagick). Stop: Ctrl+C." >&2
