@@ -1,11 +1,12 @@
 // Quitting while another process holds the database: a short lock is waited out and the stroke
 // stored; past the quit's bound, what is unsaved goes to the recovery file named on stderr, and
 // the next start offers it back: Restore, clicked with the pointer, stores it and shows it.
-import { test, describe } from "node:test";
+import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { App, drawStroke, redNear, restingCentreOf, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
+import { App, drawStroke, redNear, restingCentreOf, rootPixel, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
+import { startTrayWatcher, trayItemOf } from "./support/desktop.mjs";
 import { exitWithin, holdExclusiveLock, sql, terminateTimed } from "./support/quit-lock.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
@@ -38,7 +39,23 @@ async function startWithStoredStroke(dataHome) {
   return app;
 }
 
+// The screen just inside the note's left edge (its background), and just outside it (the
+// desktop through the clear overlay), halfway down.
+async function noteEdgePixels(app, selector) {
+  const [x, y] = await app.eval(
+    "main",
+    `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+     return [Math.round(r.left), Math.round(r.top + r.height / 2)];`,
+  );
+  const window = await app.state("main");
+  return Promise.all([rootPixel(window.x + x + 4, window.y + y), rootPixel(window.x + x - 8, window.y + y)]);
+}
+
 describe("quitting while the database is locked", () => {
+  let watcher;
+  before(async () => (watcher = await startTrayWatcher()));
+  after(async () => watcher?.stop());
+
   test("a lock held for 3 s is waited out: SIGTERM right after a stroke stores it and exits 0", async () => {
     await withDataHome(async (dataHome) => {
       const app = await startWithStoredStroke(dataHome);
@@ -60,6 +77,7 @@ describe("quitting while the database is locked", () => {
   test("past the bound the stroke goes to the recovery file, and Restore at the next start stores and shows it", async () => {
     await withDataHome(async (dataHome) => {
       let app = await startWithStoredStroke(dataHome);
+      const tray = await trayItemOf(watcher, app);
       const lock = await holdExclusiveLock(app.databasePath, 30);
       const recovery = join(app.dataFolder, "workspace.recovery.json");
       try {
@@ -68,6 +86,14 @@ describe("quitting while the database is locked", () => {
         app.process.kill("SIGTERM");
         // The overlay says why the app has not quit yet.
         assert.match(await waitFor("the saving note", () => app.eval("main", SAVING)), /^Saving/);
+        await waitFor("the note painted on screen", async () => {
+          const [inside, outside] = await noteEdgePixels(app, "[data-testid=quit-saving-note]");
+          return inside.every((c) => c > 230) && outside.some((c) => c < 200);
+        });
+        // And the tray: its title, and the Quit item greyed out under the same words.
+        await waitFor("the tray saying so", async () => (await tray.label()) === "Saving…");
+        const quitItem = (await tray.entries()).find((e) => e.label === "Saving…");
+        assert.equal(quitItem?.enabled, false);
         const ended = await exitWithin(app, 30000, signalled);
         assert.notEqual(ended, null, "the app ended");
         assert.notEqual(ended.code, 0, app.stderr);
