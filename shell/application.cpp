@@ -99,6 +99,12 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
 }
 
 Application::~Application() {
+  // A second signal ends the main loop without waiting for the page (the runner's rule).
+  if (quit_stage_ == QuitStage::saving) {
+    errors_(
+        "quit before the overlay page confirmed the drawings were stored; drawings since its "
+        "last save may be lost");
+  }
   // Before the rest of the state goes, which queued answers may use. A store stuck in the file
   // system (a FIFO put in the database's place) must not keep the app from quitting.
   if (state_->workspace && !state_->workspace->stop(store::kStoreStopBound)) {

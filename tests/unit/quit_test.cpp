@@ -85,6 +85,18 @@ TEST_F(Quit, WithoutAnOverlayExitsAtOnce) {
   EXPECT_EQ(bare.quit_status_, 0);
 }
 
+TEST(QuitCutShort, SaysTheDrawingsWereNotConfirmed) {
+  fake::FakeDesktop desktop;
+  desktop.add_window(main_window_config());
+  std::vector<std::string> lines;
+  std::optional<Application> app(std::in_place, desktop,
+                                 [&lines](const std::string& line) { lines.push_back(line); });
+  app->request_quit();
+  app.reset();  // a second signal ended the main loop meanwhile
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("may be lost"), std::string::npos) << lines[0];
+}
+
 TEST(QuitAnswer, ThatComesAfterTheApplicationIsGoneIsDropped) {
   fake::FakeDesktop desktop;
   auto& overlay = desktop.add_window(main_window_config());
