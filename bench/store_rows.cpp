@@ -113,6 +113,23 @@ int main(int argc, char** argv) {
   }
   std::printf("whole save: %.1f ms\n", ms_since(started));
 
+  // What the page falls back to when a patch is refused: the whole page again, one stroke more.
+  {
+    auto again = elements;
+    again.push_back(stroke("whole", 1));
+    const std::string text = page_with(again).dump();
+    empty_log(database);
+    const auto before = written();
+    const auto at = Clock::now();
+    if (auto saved = store.save_page("chat", text); !saved) {
+      std::fprintf(stderr, "save failed: %s\n", saved.error().c_str());
+      return 1;
+    }
+    std::printf("whole save of the stored page, one stroke more: %.1f ms, %lld bytes written\n",
+                ms_since(at), written() - before);
+    elements = std::move(again);
+  }
+
   std::vector<std::string> order;
   for (const auto& element : elements) order.push_back(element["id"].get<std::string>());
   const auto add_stroke = [&](int n, double* ms, long long* wrote) {
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> load_ms;
   std::size_t loaded_size = 0;
-  for (int n = 0; n < 7; ++n) {
+  for (int n = 0; n < 31; ++n) {
     WorkspaceStore reader(database);
     const auto at = Clock::now();
     const auto page = reader.load_page("big");
