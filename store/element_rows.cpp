@@ -1,14 +1,15 @@
 #include "store/element_rows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
 namespace inkveil::store {
 namespace {
 
-// Positions stay well inside int64, so that gaps and sums never overflow.
-constexpr std::int64_t kPositionLimit = std::int64_t{1} << 62;
+// Positions stay well inside int64, so that the distance between any two never overflows.
+constexpr std::int64_t kPositionLimit = std::int64_t{1} << 61;
 // A renumbered stretch leaves at least this much room between neighbours.
 constexpr std::int64_t kRenumberedGap = kPositionGap / 64;
 

@@ -47,7 +47,7 @@ TEST(PlaceElements, KeepsTheLongestRunInOrderAndPlacesTheRestBetween) {
       {{3 * g, 2 * g, g}, 1},                // reversed
       {{g, g + 1, added, g + 2, 5 * g}, 2},  // no room left: neighbours move too
       {{-g, 7, 7, 9 * g}, 3},                // the same position twice keeps one
-      {{std::int64_t{1} << 62, added}, 0},   // the end of the range: all renumbered
+      {{std::int64_t{1} << 61, added}, 0},   // the end of the range: all renumbered
   };
   for (const auto& [stored, kept] : cases) {
     EXPECT_EQ(kept_after_placing(stored), kept) << ::testing::PrintToString(stored);
