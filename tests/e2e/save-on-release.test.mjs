@@ -6,13 +6,11 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, drawStroke, run, skipTour, waitFor } from "./support/app.mjs";
+import { App, STORED_STROKES_SQL, drawStroke, run, skipTour, waitFor } from "./support/app.mjs";
 
-const STORED_STROKES =
-  "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
 
 async function storedStrokes(databasePath) {
-  const { stdout } = await run("sqlite3", [databasePath, STORED_STROKES]);
+  const { stdout } = await run("sqlite3", [databasePath, STORED_STROKES_SQL]);
   return Number(stdout.trim());
 }
 

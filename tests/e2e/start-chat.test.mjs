@@ -18,10 +18,14 @@ async function chatsOnDisk(databasePath) {
     "-c",
     `import json, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
+# Each element is a row of its own; the page row holds the rest of the record.
+PAGES = """SELECT id, title, json_set(record, '$.elements', (SELECT json_group_array(json(element))
+  FROM (SELECT element FROM elements WHERE page_id = pages.id ORDER BY position)))
+  FROM pages WHERE chat_id = ? ORDER BY position, rowid"""
 chats = []
 for id, title in db.execute("SELECT id, title FROM chats ORDER BY position, rowid"):
     pages = []
-    for pid, ptitle, record in db.execute("SELECT id, title, record FROM pages WHERE chat_id = ? ORDER BY position, rowid", (id,)):
+    for pid, ptitle, record in db.execute(PAGES, (id,)):
         elements = json.loads(record).get("elements", [])
         strokes = [e for e in elements if isinstance(e, dict) and e.get("type") == "freedraw" and not e.get("isDeleted")]
         pages.append({"id": pid, "title": ptitle, "elements": len(elements), "strokes": len(strokes)})
@@ -32,7 +36,7 @@ print(json.dumps(chats))`,
   return JSON.parse(stdout);
 }
 
-// Chats and pages as an earlier version left them: each [id, chat title, page title, elements].
+// Chats and pages written beside the app: each [id, chat title, page title, elements].
 async function seed(databasePath, chats) {
   const rows = chats.map(([id, title, pageTitle, elements], position) => ({ id, title, pageTitle, elements, position }));
   await run("python3", [
@@ -42,10 +46,13 @@ db = sqlite3.connect(sys.argv[1])
 for c in json.loads(sys.argv[2]):
     page = c["id"] + "-page"
     record = {"id": page, "title": c["pageTitle"], "timestamp": 1741187220000, "isPinned": False,
-              "elements": c["elements"], "appState": {}, "nextAutoNumber": 1}
+              "elements": [], "appState": {}, "nextAutoNumber": 1}
     db.execute("INSERT INTO chats(id, title, timestamp, position) VALUES(?, ?, 1741187220000, ?)", (c["id"], c["title"], c["position"]))
     db.execute("INSERT INTO pages(id, chat_id, position, record, title, timestamp, is_pinned) VALUES(?, ?, 0, ?, ?, 1741187220000, 0)",
                (page, c["id"], json.dumps(record), c["pageTitle"]))
+    for i, e in enumerate(c["elements"]):
+        db.execute("INSERT INTO elements(page_id, position, id, element) VALUES(?, ?, ?, ?)",
+                   (page, (i + 1) << 20, e["id"] if isinstance(e.get("id"), str) else "", json.dumps(e)))
 db.commit()`,
     databasePath,
     JSON.stringify(rows),

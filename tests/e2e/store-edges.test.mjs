@@ -5,11 +5,10 @@ import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, symlinkSync } from "node:fs";
 import { join } from "node:path";
-import { App, drawStroke, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
+import { App, STORED_STROKES_SQL, drawStroke, run, skipTour, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 const WARNING = `return document.querySelector("[data-testid=save-warning]")?.textContent ?? null`;
-const STROKES = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
 
 describe("the store at the edges of its data folder", () => {
   test("a link to a FIFO in the database's place is named on the overlay, and SIGTERM still ends the app", async () => {
@@ -55,7 +54,7 @@ describe("the store at the edges of its data folder", () => {
         await app.makeWritable();
         await waitFor("the warning to go", async () => (await app.eval("main", WARNING)) === null);
         await waitFor("the stroke in the database", async () => {
-          const { stdout } = await run("sqlite3", [app.databasePath, STROKES]);
+          const { stdout } = await run("sqlite3", [app.databasePath, STORED_STROKES_SQL]);
           return stdout.trim() === "1";
         });
       } finally {

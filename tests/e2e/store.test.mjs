@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { App, drawStroke, integrityOf, run, skipTour, storedWorkspace, waitFor, withDataHome } from "./support/app.mjs";
+import { App, STORED_STROKES_SQL, drawStroke, integrityOf, run, skipTour, storedWorkspace, waitFor, withDataHome } from "./support/app.mjs";
 
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 
@@ -91,8 +91,7 @@ describe("the workspace store", () => {
         const backup = join(dataHome, "backup.sqlite");
         await waitFor("a backup holding the stroke", async () => {
           await run("sqlite3", [app.databasePath, `.backup '${backup}'`]);
-          const strokes = "SELECT count(*) FROM pages, json_each(record, '$.elements') WHERE value ->> 'type' = 'freedraw'";
-          const { stdout } = await run("sqlite3", [backup, strokes]);
+          const { stdout } = await run("sqlite3", [backup, STORED_STROKES_SQL]);
           return stdout.trim() === "1";
         });
         assert.equal(await integrityOf(backup), "ok");

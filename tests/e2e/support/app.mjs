@@ -307,6 +307,9 @@ export async function storedWorkspace(app) {
   return answer.value;
 }
 
+// The freehand strokes stored, counted with the sqlite3 tool: each element is a row of its own.
+export const STORED_STROKES_SQL = "SELECT count(*) FROM elements WHERE element ->> 'type' = 'freedraw'";
+
 // What SQLite says of the database file: "ok" when it is sound.
 export async function integrityOf(databasePath) {
   const { stdout } = await run("python3", [
