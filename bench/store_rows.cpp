@@ -56,7 +56,7 @@ Json stroke(const std::string& id, int n) {
               {"strokeColor", "#1e1e1e"},
               {"seed", n},
               {"version", 1},
-              {"versionNonce", n * 7919},
+              {"versionNonce", static_cast<long long>(n) * 7919},
               {"isDeleted", false},
               {"points", std::move(points)},
               {"pressures", Json::array()}};
