@@ -272,6 +272,11 @@ async function openRun(bin, dataHome) {
     if (await drawn()) throw new Error("the large page is shown at start");
     await app.eval("main", PROBE);
     await app.eval("main", `document.querySelector("[data-testid=sidebar-toggle-button]").click(); return null;`);
+    await waitFor(
+      "the large chat listed",
+      () => app.eval("main", `return !!document.querySelector("[data-testid=sidebar-chats] li:nth-child(2)")`),
+      { timeout: 120_000 },
+    );
     const at = await restingCentreOf(app, "[data-testid=sidebar-chats] li:nth-child(2)");
     const title = await app.eval("main", `return document.querySelector("[data-testid=sidebar-chats] li:nth-child(2)").textContent`);
     if (!title.includes("Large drawing")) throw new Error(`the second chat is ${title}`);

@@ -56,6 +56,10 @@ test("a 3 MB paste is stored before the quiet period, kept through kill -9, and 
       assert.equal(await strokesOnScreen(), false, "a fresh chat is shown at start");
       await app.eval("main", `document.querySelector("[data-testid=sidebar-toggle-button]").click(); return null;`);
       const pasted = "[data-testid=sidebar-chats] li:nth-child(2)";
+      // The list comes once the sidebar has opened; on a busy machine that can take a while.
+      await waitFor("the pasted chat listed", () => app.eval("main", `return !!document.querySelector(${JSON.stringify(pasted)})`), {
+        timeout: 60_000,
+      });
       const [x, y] = await restingCentreOf(app, pasted);
       await run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
       await waitFor("the pasted strokes on screen", strokesOnScreen, { timeout: 60_000 });
