@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "core/bridge/dispatcher.h"
 #include "platform/shell.h"
@@ -19,6 +20,13 @@ inline constexpr std::size_t kMaxClipboardImageBytes = 20U * 1024U * 1024U;
 // JSON and again in the message's (a control character grows to 6 and then 7 bytes), so at most
 // 14 times its size; a sixteenth of the large limit leaves the rest of the page room.
 inline constexpr std::size_t kMaxClipboardTextBytes = bridge::kLargeMessageBytes / 16U;
+
+// The canvas kit's own clipboard text (a drawing copied from another window or program) becomes
+// elements holding it about once, escaped once more in the message: a quarter of the large limit.
+inline constexpr std::size_t kMaxClipboardDrawingBytes = bridge::kLargeMessageBytes / 4U;
+
+// Whether text is the canvas kit's clipboard JSON: {"type": "excalidraw/clipboard", …}.
+bool is_canvas_clipboard(std::string_view text);
 
 void add_clipboard_commands(bridge::Dispatcher& dispatcher, platform::Desktop& desktop);
 

@@ -83,6 +83,31 @@ TEST_F(Clipboard, RefusesTextOverTheLimitWhole) {
   EXPECT_EQ(refused.error(), "the text on the clipboard is larger than 4 MiB");
 }
 
+TEST_F(Clipboard, TakesADrawingUpToItsOwnLimit) {
+  static_assert(kMaxClipboardDrawingBytes * 2 <= bridge::kLargeMessageBytes,
+                "a pasted drawing, escaped once more in the message, fits one large message");
+  const std::string head = " {\n  \"type\" : \"excalidraw/clipboard\",\"elements\":[";
+  auto drawing = [&](std::size_t size) {
+    std::string text = head + std::string(size - head.size() - 2, ' ') + "]}";
+    return platform::ClipboardText{text};
+  };
+  desktop.clipboard = drawing(kMaxClipboardTextBytes * 2);
+  const auto taken = call();
+  ASSERT_TRUE(taken) << taken.error();
+  EXPECT_EQ(taken->at("text").get_ref<const std::string&>().size(), kMaxClipboardTextBytes * 2);
+
+  desktop.clipboard = drawing(kMaxClipboardDrawingBytes + 1);
+  const auto refused = call();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the text on the clipboard is larger than 16 MiB");
+
+  for (const std::string_view other :
+       {R"({"type":"excalidraw/clipboardx"})", R"({"kind":"excalidraw/clipboard"})",
+        R"("type":"excalidraw/clipboard")", R"({"type""excalidraw/clipboard"})", "{", ""}) {
+    EXPECT_FALSE(is_canvas_clipboard(other)) << other;
+  }
+}
+
 TEST(ClipboardText, PrefersUtf8TargetsInOrder) {
   using V = std::vector<std::string>;
   EXPECT_EQ(gtk::choose_text_target(V{"TARGETS", "STRING", "UTF8_STRING"}), "UTF8_STRING");
