@@ -62,7 +62,7 @@ void show_overlay_state(platform::Desktop& desktop, const OverlayWindow& overlay
 
 }  // namespace
 
-Application::Application(platform::Desktop& desktop, ErrorSink errors)
+Application::Application(platform::Desktop& desktop, ErrorSink errors, DesktopKeyOwner key_owner)
     : desktop_(desktop), errors_(std::move(errors)), state_(std::make_unique<AppState>(desktop)) {
   bridge::add_builtin_commands(state_->commands, desktop_, state_->events);
   add_shell_commands(state_->commands, desktop_, state_->settings);
@@ -77,6 +77,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors)
   add_recovery_commands(state_->commands, desktop_);
   add_overlay_commands(state_->commands, state_->overlay);
   add_shortcut_commands(state_->commands, state_->shortcuts);
+  add_desktop_binding_commands(state_->commands, state_->shortcuts, std::move(key_owner));
   state_->tray_menu_actions.quit = [this] { request_quit(); };
   auto& overlay = state_->overlay;
   state_->tray_menu_actions.toggle_overlay = [&overlay] { (void)overlay.toggle(); };

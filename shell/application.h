@@ -12,6 +12,7 @@
 #include "core/bridge/call.h"
 #include "platform/shell.h"
 #include "shell/command_line.h"
+#include "shell/desktop_binding_commands.h"
 #include "shell/global_shortcuts.h"
 
 namespace inkveil {
@@ -29,8 +30,10 @@ inline constexpr int kQuitUnsavedStatus = 3;
 
 class Application {
  public:
-  // errors receives the start-up lines of refused global shortcuts.
-  explicit Application(platform::Desktop& desktop, ErrorSink errors = write_to_stderr);
+  // errors receives the start-up lines of refused global shortcuts; key_owner says whether the
+  // desktop binds the global keys (the settings show the lines to paste then).
+  explicit Application(platform::Desktop& desktop, ErrorSink errors = write_to_stderr,
+                       DesktopKeyOwner key_owner = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

@@ -62,21 +62,26 @@ inkveil::ShortcutBindings configured_bindings() {
   return bindings;
 }
 
+// The path the printed bindings run: this very program, however it was started.
+std::string program_path(const char* argv0) {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : program.string();
+}
+
 int print_bindings(std::string_view flavour, const char* argv0) {
   const auto syntax = inkveil::parse_binding_syntax(flavour);
   if (!syntax) return kUsageStatus;
-  std::error_code error;
-  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string path = error ? std::string(argv0) : program.string();
-  std::cout << inkveil::desktop_binding_lines(*syntax, configured_bindings(), path);
+  std::cout << inkveil::desktop_binding_lines(*syntax, configured_bindings(), program_path(argv0));
   return 0;
 }
 
 // Everything the first activation builds; torn down in reverse once the main loop ends.
 class Session {
  public:
-  Session(const inkveil::AppContext& context, const inkveil::SessionPlan& plan)
-      : context_(context), plan_(plan) {}
+  Session(const inkveil::AppContext& context, const inkveil::SessionPlan& plan,
+          inkveil::DesktopKeyOwner key_owner)
+      : context_(context), plan_(plan), key_owner_(std::move(key_owner)) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session() { stop(); }
@@ -95,7 +100,8 @@ class Session {
     if (auto main = desktop_->create_window(context_.main_window); !main) {
       return std::unexpected(main.error());
     }
-    application_ = std::make_unique<inkveil::Application>(*desktop_);
+    application_ =
+        std::make_unique<inkveil::Application>(*desktop_, inkveil::write_to_stderr, key_owner_);
     desktop_->set_page_handlers({
         .call = [app = application_.get()](
                     const inkveil::bridge::Call& call,
@@ -143,6 +149,7 @@ class Session {
  private:
   const inkveil::AppContext& context_;
   const inkveil::SessionPlan& plan_;
+  inkveil::DesktopKeyOwner key_owner_;
   std::unique_ptr<inkveil::gtk::GtkDesktop> desktop_;
   std::unique_ptr<inkveil::gtk::ControlChannel> control_;
   std::unique_ptr<inkveil::Application> application_;
@@ -195,7 +202,9 @@ int main(int argc, char** argv) {
     return kContextFailureStatus;
   }
 
-  Session session(*context, plan);
+  Session session(
+      *context, plan,
+      {.syntax = inkveil::desktop_key_owner(facts, plan), .program = program_path(argv[0])});
   inkveil::gtk::AppLifecycle lifecycle{
       .start =
           [&session](inkveil::gtk::QuitFunction quit) { return session.start(std::move(quit)); },

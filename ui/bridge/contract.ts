@@ -42,6 +42,7 @@ export interface CommandArgs {
   set_shortcut: { id: string; accelerator: string };
   reset_shortcuts: { id?: string | null };
   suspend_global_shortcuts: { suspended: boolean };
+  get_desktop_bindings: Record<string, never>;
   start_timer: { seconds: number };
   pause_timer: Record<string, never>;
   reset_timer: Record<string, never>;
@@ -124,6 +125,7 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   set_shortcut: ["main"],
   reset_shortcuts: ["main"],
   suspend_global_shortcuts: ["main"],
+  get_desktop_bindings: ["main"],
   start_timer: [
     "main",
     "cursor-highlight",

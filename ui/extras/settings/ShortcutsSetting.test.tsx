@@ -36,6 +36,13 @@ const shown = (accelerator: string) =>
         (mods ?? "") + key.toUpperCase(),
     );
 
+// Who owns the keys: null as on X11, or a compositor that binds them itself.
+let owner: "sway" | null = null;
+const desktopLines = () => [
+  "# Inkveil: paste into ~/.config/sway/config, then reload (swaymsg reload)",
+  `bindsym --no-repeat ${list[0]!.display} exec /usr/bin/inkveil --toggle`,
+];
+
 let root: Root;
 let post: ReturnType<typeof installFakeShell>;
 const sent = (cmd: string) =>
@@ -48,6 +55,8 @@ beforeAll(async () => {
   post = installFakeShell((m) => {
     if (m.cmd === "shell:event.listen") return 3;
     if (m.cmd === "get_shortcuts") return list;
+    if (m.cmd === "get_desktop_bindings")
+      return { owner, lines: owner ? desktopLines() : [] };
     if (m.cmd === "set_shortcut") {
       const { id, accelerator } = m.args as { id: string; accelerator: string };
       if (refusals[accelerator]) throw new Error(refusals[accelerator]);
@@ -90,6 +99,7 @@ async function record(id: string, init: KeyboardEventInit) {
 
 describe("the shortcuts section", () => {
   it("lists every global shortcut with its combination", () => {
+    expect(byTestId("desktop-owned-keys")).toBeNull();
     expect(rowText("toggle-overlay")).toBe("CtrlShiftD");
     expect(rowText("show-shortcuts")).toBe("CtrlShift/");
     expect(document.querySelectorAll(".shortcut-row")).toHaveLength(6);
@@ -211,5 +221,27 @@ describe("the shortcuts section", () => {
     }
     await act(async () => root.render(<ShortcutsSetting />));
     expect(section()).toBe("held");
+  });
+
+  it("where the desktop owns the keys, shows the lines to paste as the keys now are", async () => {
+    owner = "sway";
+    await act(async () => root.render(<></>));
+    await act(async () => root.render(<ShortcutsSetting />));
+    expect(byTestId("desktop-owned-keys")!.textContent).toMatch(
+      /sway owns the global keys/,
+    );
+    expect(byTestId("desktop-key-lines")!.textContent).toBe(
+      desktopLines().join("\n"),
+    );
+    // The recorders stay: a changed key changes the lines to paste.
+    list = [
+      { ...DEFAULT_GLOBAL_SHORTCUTS[0]!, accelerator: "F9", display: "F9" },
+      ...DEFAULT_GLOBAL_SHORTCUTS.slice(1),
+    ];
+    await act(async () => shellEmit("shortcuts-changed", list));
+    expect(rowText("toggle-overlay")).toBe("F9");
+    expect(byTestId("desktop-key-lines")!.textContent).toContain(
+      "bindsym --no-repeat F9 exec",
+    );
   });
 });

@@ -1,17 +1,23 @@
 import "./ShortcutsSetting.css";
 
 import { useGlobalShortcuts } from "../shortcuts/use-global-shortcuts";
+import { DesktopOwnedKeys } from "./DesktopOwnedKeys";
 import { ShortcutRecorderRow } from "./ShortcutRecorderRow";
 import type { RecorderStep } from "./shortcut-from-key";
+import { useDesktopBindings } from "./use-desktop-bindings";
 import { useShortcutEditing } from "./use-shortcut-editing";
 import { useSuspendedGlobalShortcuts } from "./use-suspended-global-shortcuts";
 import type { GlobalShortcutId } from "../shortcuts/global-shortcut-list";
 
-/** The "Shortcuts" section: every global shortcut with its recorder. */
+/**
+ * The "Shortcuts" section: every global shortcut with its recorder, and where
+ * the desktop owns the keys, the lines that bind them there.
+ */
 export function ShortcutsSetting() {
   const shortcuts = useGlobalShortcuts();
   const editing = useShortcutEditing();
   const suspended = useSuspendedGlobalShortcuts(editing.recording !== null);
+  const desktop = useDesktopBindings(shortcuts);
 
   const step = (id: GlobalShortcutId, step: RecorderStep) => {
     switch (step.kind) {
@@ -35,6 +41,9 @@ export function ShortcutsSetting() {
       data-global-shortcuts={suspended ? "suspended" : "held"}
     >
       <h3 className="settings-section__heading">Shortcuts</h3>
+      {desktop.owner !== null && (
+        <DesktopOwnedKeys owner={desktop.owner} lines={desktop.lines} />
+      )}
       {shortcuts.map((shortcut) => (
         <ShortcutRecorderRow
           key={shortcut.id}

@@ -1,0 +1,49 @@
+#include "shell/desktop_binding_commands.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace inkveil {
+namespace {
+
+using bridge::Access;
+using bridge::Call;
+using bridge::json;
+
+std::string_view syntax_name(BindingSyntax syntax) {
+  return syntax == BindingSyntax::hyprland ? "hyprland" : "sway";
+}
+
+json split_lines(std::string_view text) {
+  json lines = json::array();
+  while (!text.empty()) {
+    const auto end = std::min(text.find('\n'), text.size());
+    lines.push_back(std::string(text.substr(0, end)));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<BindingSyntax> desktop_key_owner(const SessionFacts& facts, const SessionPlan& plan) {
+  if (!plan.layer_shell) return std::nullopt;
+  std::string desktops(facts.current_desktop);
+  for (auto& c : desktops) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (desktops.find("hyprland") != std::string::npos) return BindingSyntax::hyprland;
+  return BindingSyntax::sway;
+}
+
+void add_desktop_binding_commands(bridge::Dispatcher& dispatcher, const ShortcutRegistry& shortcuts,
+                                  DesktopKeyOwner owner) {
+  dispatcher.add_sync(
+      "get_desktop_bindings", Access::main_only,
+      [&shortcuts, owner = std::move(owner)](const Call&) -> platform::Result<json> {
+        if (!owner.syntax) return json{{"owner", nullptr}, {"lines", json::array()}};
+        return json{{"owner", syntax_name(*owner.syntax)},
+                    {"lines", split_lines(desktop_binding_lines(*owner.syntax, shortcuts.bindings(),
+                                                                owner.program))}};
+      });
+}
+
+}  // namespace inkveil
