@@ -195,6 +195,9 @@ platform::Status Application::perform_now(const RemoteAction& action, bool just_
       {"timer-reset", kTimerResetId},
       {"quit", kQuitId},
   };
+  // No tray item runs these with an outcome: a desktop's own key binding needs the refusal.
+  if (name == "pass-through") return state_->overlay.toggle_pass_through();
+  if (name == "next-monitor") return state_->overlay.move_to_next_monitor();
   if (name == "timer-pause") {
     auto& tray = state_->tray;
     return pause_timer(tray.timer, tray.timer_menu, tray.tray);

@@ -26,7 +26,6 @@
 #include "shell/command_line.h"
 #include "shell/desktop_bindings.h"
 #include "shell/instance_id.h"
-#include "shell/overlay_actions.h"
 
 namespace {
 
@@ -119,9 +118,6 @@ class Session {
 
   void act(const inkveil::gtk::ActionCall& call, bool just_started, inkveil::gtk::ActionDone done) {
     if (!application_) return done(inkveil::platform::fail("not started"));
-    if (auto outcome = inkveil::perform_overlay_action(call.name, application_->state().overlay)) {
-      return done(*outcome);
-    }
     application_->perform({.name = call.name, .minutes = call.value, .file = call.text},
                           just_started, std::move(done));
   }
