@@ -30,16 +30,25 @@ bool HighlightState::flip() {
 }
 
 void HighlightState::toggle() {
-  const bool on = flip();
   if (auto* window = desktop_.find_window(kind_.label)) {
-    (void)(on ? window->show() : window->hide());
+    (void)switch_window(*window);
+  } else {
+    flip();
   }
 }
 
 platform::Status HighlightState::toggle_window() {
   auto* window = desktop_.find_window(kind_.label);
   if (window == nullptr) return platform::fail(std::string(kind_.missing_window));
-  return flip() ? window->show() : window->hide();
+  return switch_window(*window);
+}
+
+platform::Status HighlightState::switch_window(platform::Window& window) {
+  if (!flip()) return window.hide();
+  auto shown = window.show();
+  // A highlight that cannot show is off: the tray offers to show it, nothing follows the pointer.
+  if (!shown) flip();
+  return shown;
 }
 
 platform::Status HighlightState::set_color(std::string_view colour) {

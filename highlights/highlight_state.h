@@ -25,7 +25,9 @@ class HighlightState {
 
   // From the shortcut and the tray item: switches even without a window; failures are ignored.
   void toggle();
-  // From a command: needs the window; a failed show or hide is the error, the flag stays flipped.
+  // From a command: needs the window; a failed show or hide is the error.
+  // Both ways, a window that fails to show switches the highlight back off (where the windows
+  // cannot show, as on the layer-shell path, it stays off); a failed hide leaves it off.
   platform::Status toggle_window();
   // Hands a "#RRGGBB" colour to the window's page, shown or not.
   platform::Status set_color(std::string_view colour);
@@ -33,6 +35,8 @@ class HighlightState {
  private:
   // Flips the flag and everything that goes with it but the window's visibility.
   bool flip();
+  // Flips the flag and shows or hides the window to match.
+  platform::Status switch_window(platform::Window& window);
 
   platform::Desktop& desktop_;
   const HighlightKind& kind_;

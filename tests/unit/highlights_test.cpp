@@ -130,14 +130,26 @@ TEST_F(Highlights, MissingWindowFailsTheCommandsAndChangesNothing) {
   EXPECT_EQ(kCircleHighlight.missing_window, "Cursor circle highlight window not found");
 }
 
-TEST_F(Highlights, AFailedShowIsTheCommandsErrorWithTheFlagFlipped) {
+TEST_F(Highlights, AFailedShowSwitchesBackOffAndAFailedHideStaysOff) {
+  desktop.advance(1s);
   ring().failures["show"] = "cannot map";
   EXPECT_EQ(call("toggle_cursor_highlight"), platform::fail("cannot map"));
-  EXPECT_TRUE(ring_state().enabled());
-  // The tray and the shortcut ignore it.
+  expect_in_step(kCursorRing, false);
+  // The tray and the shortcut say nothing, but do not leave it on either.
   circle().failures["show"] = "cannot map";
   select(std::string(kCircleHighlight.tray_item));
-  EXPECT_TRUE(circle_state().enabled());
+  expect_in_step(kCircleHighlight, false);
+  press(kCircleHighlight);
+  expect_in_step(kCircleHighlight, false);
+  EXPECT_EQ(desktop.motion_watches(), 0u);
+
+  ring().failures.erase("show");
+  ring().failures["hide"] = "cannot unmap";
+  ASSERT_EQ(call("toggle_cursor_highlight"), json(nullptr));
+  EXPECT_EQ(call("toggle_cursor_highlight"), platform::fail("cannot unmap"));
+  EXPECT_FALSE(ring_state().enabled());
+  EXPECT_FALSE(ring_state().following());
+  EXPECT_EQ(item(kCursorRing.tray_item), kCursorRing.show_text);
 }
 
 TEST_F(Highlights, ColourCommandsValidateAndHandTheColourToThePage) {
