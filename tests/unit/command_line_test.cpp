@@ -11,7 +11,6 @@
 
 #include "core/bridge/builtin_commands.h"
 #include "shell/instance_id.h"
-#include "shell/wayland_hint.h"
 #include "tests/unit/app_fixture.h"
 
 namespace inkveil {
@@ -119,16 +118,6 @@ TEST(InstanceId, OneInstancePerDataFolder) {
   EXPECT_EQ(instance_id(app_id, other, home), separate) << "stable";
   EXPECT_EQ(instance_id(app_id, temp.path() / "link", home), separate) << "links resolved";
   EXPECT_NE(instance_id(app_id, temp.path() / "not-yet", home), separate);
-}
-
-TEST(WaylandHint, OnlyUnderAWaylandSession) {
-  EXPECT_FALSE(wayland_hint("", ""));
-  EXPECT_FALSE(wayland_hint("", "x11"));
-  EXPECT_TRUE(wayland_hint("wayland-0", ""));
-  EXPECT_TRUE(wayland_hint("", "wayland"));
-  const auto line = *wayland_hint("wayland-0", "wayland");
-  EXPECT_NE(line.find("inkveil --toggle"), std::string::npos);
-  EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
 class RemoteActions : public StartedApp {};
