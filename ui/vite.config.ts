@@ -84,6 +84,35 @@ function canvasKitIdleFrames(): Plugin {
   };
 }
 
+// The canvas kit draws each freehand stroke into a canvas of its own and then
+// copies that onto the scene: on a page of a few thousand strokes the first
+// drawing takes seconds and well over 100 MiB for those canvases alone. On the
+// static scene canvas, fill the stroke's cached outline straight onto the scene
+// instead, as the kit's export does. The stroke being drawn (on a canvas of its
+// own) keeps the kit's way.
+function canvasKitDirectStrokes(): Plugin {
+  const freedrawBranch =
+    /(case\s*"freedraw":\s*\{\s*(?:if\s*\()?[\w$]+\.generateElementShape\([\w$]+,\s*null\)(?:,|;\s*if\s*\())\s*([\w$]+\.isExporting)(\)\s*\{[^{}]*?([\w$]+)\.save\(\))/;
+  return {
+    name: "inkveil-canvas-kit-direct-strokes",
+    transform(code, id) {
+      if (!id.includes("/@excalidraw/excalidraw/dist/")) return null;
+      if (!code.includes(".generateElementShape(")) return null;
+      const patched = code.replace(
+        freedrawBranch,
+        (_, head: string, exporting: string, body: string, ctx: string) =>
+          `${head}${exporting}||${ctx}.canvas.classList?.contains("static")===true${body}`,
+      );
+      if (patched === code) {
+        this.error(
+          "the canvas kit's freehand stroke drawing moved; update this plugin",
+        );
+      }
+      return { code: patched, map: null };
+    },
+  };
+}
+
 // The page is served by the app's own URI scheme, whose responses the web engine does not
 // reuse for a later request of the same file: a <script crossorigin> is fetched once by the
 // engine's look-ahead and again for real. Same-origin module scripts need no such attribute.
@@ -128,6 +157,7 @@ export default defineConfig({
     react(),
     canvasKitFonts(),
     canvasKitIdleFrames(),
+    canvasKitDirectStrokes(),
     noCrossOriginAttributes(),
   ],
   define: buildSettings(),
