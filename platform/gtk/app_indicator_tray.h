@@ -1,6 +1,7 @@
 // The tray icon as a StatusNotifierItem (libayatana-appindicator): icon, menu and a text label.
 // Without a StatusNotifierWatcher on the session bus the library falls back to an XEmbed icon,
-// which shows no label. The service never says where the icon is.
+// which shows no label; off X11 there is no such icon, and one line on stderr says so. The service
+// never says where the icon is.
 #pragma once
 
 #include <libayatana-appindicator/app-indicator.h>

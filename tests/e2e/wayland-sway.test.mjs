@@ -148,5 +148,9 @@ describe("wayland: sway", () => {
     }, { timeout: 90000, interval: 500 });
     assert.deepEqual(shot.pixel(1750, 300), NATIVE, "the native window below the toast");
     assert.deepEqual(shot.pixel(1912, 100), NATIVE, "a margin right of the toast");
+    // No tray host here: said once, and the finished countdown's blinking icon logs nothing.
+    await waitFor("the no-tray-host line", () => app.child.stderr.includes("no tray host"));
+    assert.equal(app.child.stderr.match(/no tray host/g).length, 1);
+    assert.doesNotMatch(app.child.stderr, /CRITICAL/);
   });
 });
