@@ -100,7 +100,7 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors, DesktopKe
 }
 
 Application::~Application() {
-  // A second signal ends the main loop without waiting for the page (the runner's rule).
+  // The main loop ended some other way while the page was still saving.
   if (quit_stage_ == QuitStage::saving) {
     errors_(
         "quit before the overlay page confirmed the drawings were stored; drawings since its "

@@ -139,8 +139,12 @@ int handle_command_line(Runner& runner, GApplicationCommandLine* command_line) {
 
 gboolean on_quit_signal(gpointer data) {
   auto& runner = *static_cast<Runner*>(data);
-  if (!runner.started || runner.interrupted || !runner.lifecycle.interrupt) {
+  if (!runner.started || !runner.lifecycle.interrupt) {
     runner.quit(0);
+  } else if (runner.interrupted) {
+    // Cutting the quit short would lose what the page has not stored yet, and the quit is bounded
+    // anyway; whoever cannot wait has SIGKILL.
+    std::cerr << "inkveil: already quitting: the drawings are being stored first\n";
   } else {
     runner.interrupted = true;
     runner.lifecycle.interrupt();

@@ -38,8 +38,9 @@ struct AppLifecycle {
   std::function<void()> reactivate;  // each later launch without an action
   // An action, after start; just_started when the instance was started for it.
   std::function<void(const ActionCall& call, bool just_started, ActionDone done)> act;
-  // SIGINT or SIGTERM after start: the app quits its own way (saving first). A second signal
-  // while that is under way, or one before start, quits at once with status 0.
+  // SIGINT or SIGTERM after start: the app quits its own way (saving first, within a bound). A
+  // second signal while that is under way is only acknowledged on stderr; one before start
+  // quits at once with status 0.
   std::function<void()> interrupt;
   std::function<void()> stop;  // the main loop has ended; tear down windows
 };

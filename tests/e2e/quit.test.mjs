@@ -1,5 +1,6 @@
 // Quitting never loses what the page saves on its way out: the tray's Quit and SIGTERM both let
-// the overlay page save before the process ends with status 0; a second signal cuts the wait.
+// the overlay page save before the process ends with status 0; a second signal does not cut
+// that short (the quit is bounded anyway, and cutting it would drop what is not stored yet).
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -65,19 +66,18 @@ describe("quitting", () => {
     });
   }
 
-  test("a second signal while the page saves quits at once, still with status 0", async () => {
+  test("a second signal while the page saves does not cut the save short", async () => {
     await quitSession(async (app) => {
       await app.eval("main", slowSaveHook({ hang: true }));
-      const first = Date.now();
       app.process.kill("SIGTERM");
       await waitFor("the save under way", () =>
         app.eval("main", `return localStorage.getItem("e2e-save-started") === "yes"`),
       );
       assert.equal(app.process.exitCode, null, "the first signal waits for the page");
       app.process.kill("SIGINT");
-      assert.deepEqual(await app.exited, { code: 0, signal: null });
-      // The second signal ended it, not the save deadline (3 s after the first).
-      assert.ok(Date.now() - first < 2500, `exited ${Date.now() - first} ms after the first signal`);
+      // Only the save's deadline ends a page that never answers, with the unsaved status (3);
+      // the second signal used to end it at once with 0, whatever was not stored.
+      assert.deepEqual(await app.exited, { code: 3, signal: null });
     });
   });
 });

@@ -92,7 +92,7 @@ TEST(QuitCutShort, SaysTheDrawingsWereNotConfirmed) {
   std::optional<Application> app(std::in_place, desktop,
                                  [&lines](const std::string& line) { lines.push_back(line); });
   app->request_quit();
-  app.reset();  // a second signal ended the main loop meanwhile
+  app.reset();  // the main loop ended some other way meanwhile
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("may be lost"), std::string::npos) << lines[0];
 }
