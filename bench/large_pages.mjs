@@ -10,9 +10,9 @@
 // Builds are compared in one run, alternating, as the shared machine's load moves:
 //   LARGE_BINS="before=/tmp/inkveil-before,after=build/inkveil" LARGE_ROUNDS=2 \
 //     INKVEIL_XVFB=1 scripts/with-display.sh node bench/large_pages.mjs
-// LARGE_PASTE_MIB sets the pasted drawing's size (the shell hands the page at most 4 MiB of
-// clipboard text); LARGE_SYNTHETIC_PASTE=1 also hands a 6.3 MB one to the canvas as a paste event
-// in the page, past the clipboard's limit. Targets: the paste stored within 2 s, the page drawn
+// LARGE_PASTE_MIB sets the pasted drawing's size (the shell hands the page at most 16 MiB of
+// the kit's clipboard text); LARGE_SYNTHETIC_PASTE=1 also hands a 6.3 MB one to the canvas as a
+// paste event in the page, past the clipboard. Targets: the paste stored within 2 s, the page drawn
 // within 3 s, the web process at most 200 MiB larger for it.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -200,8 +200,8 @@ async function pasteRun(bin, scratch) {
   }
 }
 
-// A 6.3 MB drawing handed to the canvas as the kit's paste event, in the page: the clipboard's
-// limit does not apply.
+// A 6.3 MB drawing handed to the canvas as the kit's paste event, in the page, without the
+// clipboard.
 async function syntheticPasteRun(bin) {
   process.env.INKVEIL_BIN = bin;
   const elements = squiggles({ bytes: 6.3e6, prefix: "q" });
