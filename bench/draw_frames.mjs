@@ -18,6 +18,7 @@ import {
   uptime,
   watchPaints,
 } from "./overlay.mjs";
+import { summarize } from "./summary.mjs";
 
 const MEDIAN_TARGET_MS = 20;
 const P90_TARGET_MS = 33;
@@ -203,6 +204,12 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
       `stroke, ${percent(truth.after)} after it; target ${percent(SCREEN_TRUTH_MAX)})`,
   );
   const screenTrue = truth.during <= SCREEN_TRUTH_MAX && truth.after <= SCREEN_TRUTH_MAX;
+  summarize("draw_frame_median_ms", appMedian, { target: MEDIAN_TARGET_MS, unit: "ms" });
+  summarize("draw_frame_p90_ms", appP90, { target: P90_TARGET_MS, unit: "ms" });
+  summarize("draw_screen_truth_pct", Math.max(truth.during, truth.after) * 100, {
+    target: SCREEN_TRUTH_MAX * 100,
+    unit: "%",
+  });
   if (appMedian > MEDIAN_TARGET_MS || appP90 > P90_TARGET_MS || !app.transparent || !app.drew || !screenTrue) {
     process.exitCode = 1;
   }

@@ -7,6 +7,7 @@
 import { resolve } from "node:path";
 import { App, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { startSilentNotifications } from "../tests/e2e/support/desktop.mjs";
+import { summarize } from "./summary.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const TARGET_MS = 50;
@@ -61,4 +62,5 @@ console.log(
     `${list(finish, "wall")}; same time idle: ${list(idle, "busy")}; target ${TARGET_MS}; ` +
     `notification daemon never answers)`,
 );
+summarize("finish_main_loop_worst_busy_ms", worst, { target: TARGET_MS, unit: "ms" });
 if (worst > TARGET_MS) process.exitCode = 1;

@@ -6,6 +6,7 @@ import { resolve } from "node:path";
 import { App, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { helperPath } from "../tests/e2e/support/desktop.mjs";
 import { cpuOfTree } from "./process-tree.mjs";
+import { summarize } from "./summary.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const IDLE_TARGET_PERCENT = 0.2;
@@ -117,6 +118,15 @@ console.log(
   `highlight_first_show_ms ring ${firstShow[RING].toFixed(0)}, disc ${firstShow[CIRCLE].toFixed(0)} ` +
     `(command to the highlight in its page, the page loaded on first show; target ${FIRST_SHOW_TARGET_MS})`,
 );
+summarize("highlights_idle_cpu_percent", on.total, { target: IDLE_TARGET_PERCENT, unit: "%" });
+summarize("highlight_follow_latency_median_ms", follow.lost > 0 ? NaN : follow.median_ms, {
+  target: LATENCY_TARGET_MS,
+  unit: "ms",
+});
+summarize("highlight_first_show_ms", Math.max(firstShow[RING], firstShow[CIRCLE]), {
+  target: FIRST_SHOW_TARGET_MS,
+  unit: "ms",
+});
 if (on.total > IDLE_TARGET_PERCENT) process.exitCode = 1;
 if (Math.max(firstShow[RING], firstShow[CIRCLE]) > FIRST_SHOW_TARGET_MS) process.exitCode = 1;
 if (follow.median_ms > LATENCY_TARGET_MS || follow.lost > 0) process.exitCode = 1;

@@ -7,6 +7,7 @@
 // length, which is why the page's bridge refuses such text before posting it.
 import { resolve } from "node:path";
 import { App, skipTour } from "../tests/e2e/support/app.mjs";
+import { summarize } from "./summary.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const REFUSED_WITHIN_MS = 1000;
@@ -77,5 +78,11 @@ for (const [name, runs] of Object.entries(results)) {
       ` error: ${runs[0].error.slice(0, 90)}`,
   );
   const missed = worstMs > REFUSED_WITHIN_MS || worstLoop > LOOP_TARGET_MS;
+  const target = MESSAGES[name].target;
+  summarize(`hostile_${name}_refused_ms`, worstMs, { target: target ? REFUSED_WITHIN_MS : undefined, unit: "ms" });
+  summarize(`hostile_${name}_main_loop_worst_busy_ms`, worstLoop, {
+    target: target ? LOOP_TARGET_MS : undefined,
+    unit: "ms",
+  });
   if (MESSAGES[name].target && missed) process.exitCode = 1;
 }

@@ -8,6 +8,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import ts from "../ui/node_modules/typescript/lib/typescript.js";
+import { summarize } from "./summary.mjs";
 
 const TARGET_MS = 16;
 const MIB = 1024 * 1024;
@@ -107,4 +108,5 @@ console.log(
     `  whole page: text from kept element texts + posting it: ${f(r.whole)}\n` +
     `  changed elements only: copy + find changes + text + posting the patch: ${f(r.patch)} (target ${TARGET_MS} ms)`,
 );
+summarize(`page_save_one_stroke_patch_ms_${r.engine}`, r.patch ?? NaN, { target: TARGET_MS, unit: "ms" });
 if (r.patch > TARGET_MS) process.exitCode = 1;

@@ -7,6 +7,7 @@ import { resolve } from "node:path";
 import { App, restingCentreOf, run, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { startTrayWatcher, trayItemOf } from "../tests/e2e/support/desktop.mjs";
 import { focusOverlay, median, uptime } from "./overlay.mjs";
+import { summarize } from "./summary.mjs";
 
 const TARGET_MS = 100;
 const ROUNDS = Number(process.env.BENCH_PANEL_ROUNDS ?? 5);
@@ -143,6 +144,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
       `panel_first_frame_ms_${panel} ${value.toFixed(0)} (median; runs: ${times.map((t) => t.toFixed(0)).join(" ")}; ` +
         `in the page after ${median(runs.map((r) => r.inPage)).toFixed(0)} (median); ${load}; target ${TARGET_MS})`,
     );
+    summarize(`panel_first_frame_ms_${panel}`, value, { target: TARGET_MS, unit: "ms" });
     if (!(value <= TARGET_MS)) process.exitCode = 1;
   }
 }

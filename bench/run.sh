@@ -9,6 +9,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export INKVEIL_BIN=${1:-build/inkveil}
 status=0
+# The figures each benchmark records, printed as one table at the end.
+export INKVEIL_BENCH_SUMMARY
+INKVEIL_BENCH_SUMMARY=$(mktemp)
+trap 'rm -f "$INKVEIL_BENCH_SUMMARY"' EXIT
 # Each on a session bus of its own (scripts/with-display.sh starts one quietly and keeps the
 # display): a notification daemon the bus started on demand for one benchmark (Chromium's, in
 # draw_frames) would keep the silent stand-in of finish_latency off the bus.
@@ -18,4 +22,5 @@ for bench in startup draw_frames panels finish_latency highlights store_save pag
     status=1
 done
 bench/store_rows.sh || status=1
+node bench/summary_table.mjs "$INKVEIL_BENCH_SUMMARY" || status=1
 exit $status

@@ -8,6 +8,7 @@ import { pathToFileURL } from "node:url";
 import { App, connect, waitFor } from "../tests/e2e/support/app.mjs";
 import { median, uptime } from "./overlay.mjs";
 import { descendants } from "./process-tree.mjs";
+import { summarize } from "./summary.mjs";
 
 const DRAWABLE_TARGET_SECONDS = 0.8;
 const PSS_TARGET_MIB = 300;
@@ -120,5 +121,8 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     `idle_pss_all_pages_mib ${(all.totalKiB / 1024).toFixed(1)} (four windows, all pages loaded; ` +
       `${all.each.map((p) => `${p.comm} ${(p.kib / 1024).toFixed(1)}`).join(", ")}; information)`,
   );
+  summarize("start_to_drawable_seconds_median", drawable, { target: DRAWABLE_TARGET_SECONDS, unit: "s" });
+  summarize("idle_pss_mib", totalMiB, { target: PSS_TARGET_MIB, unit: "MiB" });
+  summarize("idle_pss_all_pages_mib", all.totalKiB / 1024, { unit: "MiB" });
   if (drawable > DRAWABLE_TARGET_SECONDS || totalMiB > PSS_TARGET_MIB) process.exitCode = 1;
 }

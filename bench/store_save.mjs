@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { App, skipTour, waitFor } from "../tests/e2e/support/app.mjs";
 import { CANVAS_READY_SELECTOR } from "./startup.mjs";
+import { summarize } from "./summary.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const TARGET_MS = 5;
@@ -194,4 +195,7 @@ console.log(
   `store_load_after_start_ms empty ${loads.loadEmpty.ms.toFixed(1)}, 50 MiB ${loads.loadFull.ms.toFixed(1)}`,
 );
 console.log(`store_open_stored_5mib_page_ms ${loads.loadFull.pageMs?.toFixed(1)}`);
+summarize("store_save_main_loop_worst_busy_ms", worst, { target: TARGET_MS, unit: "ms" });
+summarize("store_patch_5mib_one_stroke_ms", median(patched.map((r) => r.ms)), { unit: "ms" });
+summarize("store_open_stored_5mib_page_ms", loads.loadFull.pageMs ?? NaN, { unit: "ms" });
 if (worst > TARGET_MS) process.exitCode = 1;

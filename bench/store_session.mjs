@@ -4,6 +4,7 @@
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { App, run, skipTour, waitFor, withDataHome } from "../tests/e2e/support/app.mjs";
+import { summarize } from "./summary.mjs";
 
 process.env.INKVEIL_BIN = resolve(process.env.INKVEIL_BIN ?? "build/inkveil");
 const STROKES = Number(process.env.BENCH_STROKES ?? 60);
@@ -39,6 +40,7 @@ await withDataHome(async (dataHome) => {
     }
     const end = sizeOf(log);
     console.log(`${STROKES} strokes: log ${(end / 1e3).toFixed(0)} kB at the end, ${(largest / 1e3).toFixed(0)} kB at most`);
+    summarize("store_session_log_peak_kb", largest / 1e3, { target: LIMIT / 1e3, unit: "kB" });
     if (largest >= LIMIT) {
       console.log(`FAIL: the log reached ${largest} bytes (target under ${LIMIT})`);
       process.exitCode = 1;
