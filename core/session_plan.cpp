@@ -79,11 +79,12 @@ SessionPlan plan_session(const SessionFacts& facts) {
 
   plan.kind = wayland_family(facts.current_desktop);
   const bool offered = facts.layer_shell == true;
-  // KDE keeps an XWayland window above native ones and grabs keys for it; wlroots compositors
-  // do neither, so there the overlay must be a native layer surface. Without an X server the
-  // layer surface is the only way.
+  // wlroots compositors raise native windows over XWayland ones, so there the overlay must be a
+  // native layer surface. KDE keeps XWayland above too, but its global shortcuts reach only a
+  // native client, so the layer surface serves there as well. Without an X server it is the
+  // only way.
   const bool wanted = backend == "wayland" ||
-                      (backend.empty() && (plan.kind == SessionKind::wayland_other || !x11));
+                      (backend.empty() && (plan.kind != SessionKind::wayland_gnome || !x11));
   plan.layer_shell = wanted && offered;
   if (wanted && !offered && backend == "wayland") {
     plan.notes.push_back(
@@ -92,7 +93,11 @@ SessionPlan plan_session(const SessionFacts& facts) {
   }
   if (plan.layer_shell) {
     plan.overlay = "layer-shell surface (native Wayland)";
-    plan.shortcuts = "the desktop's own key bindings (see inkveil --print-bindings sway|hyprland)";
+    plan.shortcuts =
+        plan.kind == SessionKind::wayland_kde
+            ? "KDE global shortcuts (the portal where it binds, else kglobalaccel)"
+            : "the desktop's own key bindings (see inkveil --print-bindings sway|hyprland), or the "
+              "portal where it binds";
     plan.highlights = "off (on this path they need the Wayland pointer work still to come)";
     return plan;
   }
@@ -102,8 +107,11 @@ SessionPlan plan_session(const SessionFacts& facts) {
     return plan;
   }
   plan.shortcuts =
-      "X11 key grabs, only while an X11 window has the focus (bind inkveil --toggle etc. in the "
-      "desktop's settings)";
+      plan.kind == SessionKind::wayland_gnome
+          ? "the portal where it binds, else GNOME custom keybindings once allowed in the "
+            "settings, and X11 key grabs while an X11 window has the focus"
+          : "X11 key grabs, only while an X11 window has the focus (bind inkveil --toggle etc. in "
+            "the desktop's settings)";
   plan.highlights = "XWayland popups (they follow the pointer only over X11 windows)";
   if (plan.kind == SessionKind::wayland_other) {
     plan.overlay = "XWayland window (this compositor may raise other windows over it)";

@@ -253,6 +253,15 @@ class Desktop {
   // or not parsable.
   virtual Status register_shortcut(const std::string& accelerator,
                                    std::function<void(KeyEvent)> handler) = 0;
+  // The same for shortcut id (titled title): desktops that list shortcuts by action (KDE's
+  // service) bind it under that id, so their own settings show and keep it.
+  virtual Status register_action_shortcut(std::string_view id, std::string_view title,
+                                          const std::string& accelerator,
+                                          std::function<void(KeyEvent)> handler) {
+    (void)id;
+    (void)title;
+    return register_shortcut(accelerator, std::move(handler));
+  }
   // Lets go of a combination registered with exactly this text; fails when none is.
   virtual Status unregister_shortcut(const std::string& accelerator) = 0;
 

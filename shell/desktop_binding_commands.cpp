@@ -27,7 +27,9 @@ json split_lines(std::string_view text) {
 }  // namespace
 
 std::optional<BindingSyntax> desktop_key_owner(const SessionFacts& facts, const SessionPlan& plan) {
-  if (!plan.layer_shell) return std::nullopt;
+  // KDE binds through its own shortcut service; only the other layer-shell compositors need
+  // lines in their configuration.
+  if (!plan.layer_shell || plan.kind != SessionKind::wayland_other) return std::nullopt;
   std::string desktops(facts.current_desktop);
   for (auto& c : desktops) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (desktops.find("hyprland") != std::string::npos) return BindingSyntax::hyprland;

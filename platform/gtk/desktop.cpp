@@ -165,6 +165,12 @@ platform::Status GtkDesktop::register_shortcut(const std::string& accelerator,
   return keys_.bind(accelerator, std::move(handler));
 }
 
+platform::Status GtkDesktop::register_action_shortcut(
+    std::string_view id, std::string_view title, const std::string& accelerator,
+    std::function<void(platform::KeyEvent)> handler) {
+  return keys_.bind(id, title, accelerator, std::move(handler));
+}
+
 platform::Status GtkDesktop::unregister_shortcut(const std::string& accelerator) {
   return keys_.unbind(accelerator);
 }

@@ -55,6 +55,9 @@ class GtkDesktop final : public platform::Desktop {
   platform::Status unregister_shortcut(const std::string& accelerator) override;
   platform::Status register_shortcut(const std::string& accelerator,
                                      std::function<void(platform::KeyEvent)> handler) override;
+  platform::Status register_action_shortcut(
+      std::string_view id, std::string_view title, const std::string& accelerator,
+      std::function<void(platform::KeyEvent)> handler) override;
   void notify(const std::string& title, const std::string& body) override;
   [[nodiscard]] platform::NotificationCorner notification_corner() const override;
   void read_clipboard(

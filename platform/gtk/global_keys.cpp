@@ -29,8 +29,18 @@ class QuietWarnings {
 }  // namespace
 
 GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window() : nullptr) {
-  // On a Wayland display there is nothing to grab: the desktop's own bindings run the commands.
-  if (root_ == nullptr) return;
+  // On a Wayland display there is nothing to grab: KDE's service binds them, or the desktop's own
+  // bindings run the commands.
+  if (root_ == nullptr) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (error != nullptr) g_error_free(error);
+    if (bus != nullptr) {
+      kde_ = KGlobalAccel::connect(bus, "inkveil", "Inkveil");
+      g_object_unref(bus);
+    }
+    return;
+  }
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
   keybinder_init();
   // Cooked accelerators drop Shift from combinations such as Control+Shift+D.
@@ -47,14 +57,25 @@ GlobalKeys::~GlobalKeys() {
 
 platform::Status GlobalKeys::bind(const std::string& accelerator,
                                   std::function<void(platform::KeyEvent)> handler) {
+  return bind("", "", accelerator, std::move(handler));
+}
+
+platform::Status GlobalKeys::bind(std::string_view id, std::string_view title,
+                                  const std::string& accelerator,
+                                  std::function<void(platform::KeyEvent)> handler) {
   guint key = 0;
   GdkModifierType modifiers{};
   gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
   if (key == 0) return platform::fail("\"" + accelerator + "\" is not a key combination");
   // Without X there is no grab: the desktop's own binding (inkveil --print-bindings) runs the
   // same action through the command line. The combination is only kept, for the printed lines.
-  auto binding = std::make_unique<Binding>(
-      Binding{.owner = this, .accelerator = accelerator, .handler = std::move(handler)});
+  auto binding = std::make_unique<Binding>(Binding{
+      .owner = this, .id = std::string(id), .accelerator = accelerator, .handler = handler});
+  if (root_ == nullptr && kde_ && !id.empty()) {
+    if (auto bound = kde_->bind(id, title, accelerator, std::move(handler)); !bound) return bound;
+    bindings_.push_back(std::move(binding));
+    return {};
+  }
   if (root_ == nullptr) {
     bindings_.push_back(std::move(binding));
     return {};
@@ -75,6 +96,7 @@ platform::Status GlobalKeys::unbind(const std::string& accelerator) {
       bindings_, [&](const auto& binding) { return binding->accelerator == accelerator; });
   if (found == bindings_.end()) return platform::fail("\"" + accelerator + "\" is not bound");
   if (root_ != nullptr) keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
+  if (root_ == nullptr && kde_ && !(*found)->id.empty()) (void)kde_->unbind((*found)->id);
   bindings_.erase(found);
   return {};
 }

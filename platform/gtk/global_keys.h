@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gtk/key_repeat.h"
+#include "platform/gtk/kglobalaccel.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -21,8 +22,9 @@ namespace inkveil::gtk {
 class GlobalKeys {
  public:
   // One per process: keybinder keeps process-wide state. GTK must be initialised. On a Wayland
-  // display nothing is grabbed: bind only keeps the combination, and the desktop's own binding
-  // runs the action through the command line.
+  // display nothing is grabbed: KDE's shortcut service binds the keys where it runs; elsewhere
+  // bind only keeps the combination, and the desktop's own binding runs the action through the
+  // command line.
   GlobalKeys();
   ~GlobalKeys();
   GlobalKeys(const GlobalKeys&) = delete;
@@ -31,12 +33,17 @@ class GlobalKeys {
   // accelerator in GTK syntax, e.g. "<Control><Shift>d"; held until unbound or this object goes.
   platform::Status bind(const std::string& accelerator,
                         std::function<void(platform::KeyEvent)> handler);
+  // The same for the shortcut id (titled title): a desktop service that lists shortcuts by action
+  // (KDE's) binds it under that id.
+  platform::Status bind(std::string_view id, std::string_view title, const std::string& accelerator,
+                        std::function<void(platform::KeyEvent)> handler);
   // Releases the grab of a combination bound with exactly this text.
   platform::Status unbind(const std::string& accelerator);
 
  private:
   struct Binding {
     GlobalKeys* owner;
+    std::string id;  // "" when bound without one
     std::string accelerator;
     std::function<void(platform::KeyEvent)> handler;
   };
@@ -48,6 +55,7 @@ class GlobalKeys {
   KeyRepeatTracker tracker_;
   platform::KeyEvent current_ = platform::KeyEvent::press;  // of the press being handled
   std::vector<std::unique_ptr<Binding>> bindings_;
+  std::unique_ptr<KGlobalAccel> kde_;  // on a Wayland display under KDE
 };
 
 }  // namespace inkveil::gtk

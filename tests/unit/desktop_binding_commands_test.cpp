@@ -15,20 +15,25 @@ namespace {
 
 using bridge::json;
 
-TEST(DesktopKeyOwner, OnlyTheLayerShellPathLeavesTheKeysToTheDesktop) {
+TEST(DesktopKeyOwner, OnlyTheLayerShellPathOutsideKdeLeavesTheKeysToTheConfiguration) {
   struct Case {
     const char* desktop;
     bool layer_shell;
     std::optional<BindingSyntax> owner;
   };
+  // KDE's layer surface binds through KDE's shortcut service, so it needs no lines.
   for (const auto& c :
        {Case{"sway", true, BindingSyntax::sway}, Case{"Hyprland", true, BindingSyntax::hyprland},
         Case{"river", true, BindingSyntax::sway}, Case{"sway", false, std::nullopt},
-        Case{"KDE", false, std::nullopt}}) {
-    SessionFacts facts;
-    facts.current_desktop = c.desktop;
-    SessionPlan plan;
-    plan.layer_shell = c.layer_shell;
+        Case{"KDE", true, std::nullopt}, Case{"KDE", false, std::nullopt}}) {
+    SessionFacts facts{.session_type = "wayland",
+                       .wayland_display = "wayland-1",
+                       .x_display = ":0",
+                       .current_desktop = c.desktop,
+                       .backend = c.layer_shell ? "" : "x11",
+                       .layer_shell = true};
+    const auto plan = plan_session(facts);
+    ASSERT_EQ(plan.layer_shell, c.layer_shell) << c.desktop;
     EXPECT_EQ(desktop_key_owner(facts, plan), c.owner) << c.desktop;
   }
 }
