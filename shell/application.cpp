@@ -1,8 +1,11 @@
 #include "shell/application.h"
 
+#include <utility>
+
 #include "core/bridge/builtin_commands.h"
 #include "core/settings.h"
 #include "highlights/highlight_commands.h"
+#include "pointer_modes/pointer_mode_commands.h"
 #include "shell/app_context.h"
 #include "shell/app_state.h"
 #include "shell/global_shortcuts.h"
@@ -97,6 +100,8 @@ Application::Application(platform::Desktop& desktop, ErrorSink errors, DesktopKe
     state_->tray_menu_actions.more.emplace(highlight->kind().tray_item,
                                            [highlight] { highlight->toggle(); });
   }
+  add_pointer_mode_commands(state_->commands, state_->pointer_modes);
+  state_->tray_menu_actions.more.emplace(kPointerModeTrayItem, [this] { cycle_pointer_mode(); });
 }
 
 Application::~Application() {
@@ -147,7 +152,8 @@ platform::Status Application::start() {
   state_->shortcuts.register_all(
       global_shortcuts(desktop_, state_->overlay, state_->events,
                        {highlight_shortcut(desktop_, state_->cursor_highlight),
-                        highlight_shortcut(desktop_, state_->cursor_circle_highlight)}),
+                        highlight_shortcut(desktop_, state_->cursor_circle_highlight),
+                        pointer_mode_shortcut(desktop_, [this] { cycle_pointer_mode(); })}),
       errors_);
   state_->shortcuts.on_change([this] { shortcuts_changed(); });
   return {};
@@ -160,6 +166,7 @@ void Application::handle(const bridge::Call& call, const bridge::Reply& reply) {
 
 void Application::perform(const RemoteAction& action, bool just_started,
                           std::function<void(platform::Status)> done) {
+  if (action.name == "quit") return quit_for(std::move(done));
   if (action.name != "export-page") return done(perform_now(action, just_started));
   if (!action.file) return done(platform::fail("export-page needs a FILE"));
   state_->exports.request(desktop_, state_->events, *action.file, std::move(done));
@@ -198,6 +205,7 @@ platform::Status Application::perform_now(const RemoteAction& action, bool just_
   // No tray item runs these with an outcome: a desktop's own key binding needs the refusal.
   if (name == "pass-through") return state_->overlay.toggle_pass_through();
   if (name == "next-monitor") return state_->overlay.move_to_next_monitor();
+  if (name == "pointer-mode") return state_->pointer_modes.cycle();
   if (name == "timer-pause") {
     auto& tray = state_->tray;
     return pause_timer(tray.timer, tray.timer_menu, tray.tray);
@@ -226,6 +234,12 @@ void Application::page_reset(std::string_view label) {
   if (label == kMainLabel) state_->shortcuts.set_suspended(false);
 }
 
+void Application::quit_for(std::function<void(platform::Status)> done) {
+  if (quit_stage_ == QuitStage::done) return done({});
+  quit_callers_.push_back(std::move(done));
+  request_quit();
+}
+
 void Application::request_quit() {
   if (quit_stage_ != QuitStage::none) return;
   auto* overlay = desktop_.find_window(kMainLabel);
@@ -237,10 +251,9 @@ void Application::request_quit() {
   show_quit_saving(tray_context());
   // The page hands over what it could not store before this; past it, the page itself is stuck.
   quit_deadline_ = desktop_.repeat_every(kQuitSaveTimeout, [this] {
-    errors_("the overlay page did not answer within " +
-            std::to_string(kQuitSaveTimeout.count() / 1000) +
-            " s; drawings not stored since its last save are lost");
-    finish_quit(kQuitUnsavedStatus);
+    quit_unsaved("the overlay page did not answer within " +
+                 std::to_string(kQuitSaveTimeout.count() / 1000) +
+                 " s; drawings not stored since its last save are lost");
   });
   overlay->call_script(before_quit_script(), [this, alive = std::weak_ptr<const bool>(alive_)](
                                                  const platform::Result<nlohmann::json>& answer) {
@@ -252,28 +265,33 @@ void Application::quit_answered(const platform::Result<nlohmann::json>& answer) 
   if (quit_stage_ != QuitStage::saving) return;
   if (answer && *answer == true) return finish_quit(0);
   if (!answer || !answer->is_string()) {
-    errors_("the overlay page could not say whether the drawings were stored: " +
-            (answer ? answer->dump() : answer.error()));
-    return finish_quit(kQuitUnsavedStatus);
+    return quit_unsaved("the overlay page could not say whether the drawings were stored: " +
+                        (answer ? answer->dump() : answer.error()));
   }
   auto path = recovery_file_path(desktop_);
   if (!path) {
-    errors_("drawings not stored, and there is nowhere to keep them: " + path.error());
-    return finish_quit(kQuitUnsavedStatus);
+    return quit_unsaved("drawings not stored, and there is nowhere to keep them: " + path.error());
   }
   if (auto kept = keep_recovery(*path, answer->get_ref<const std::string&>()); !kept) {
-    errors_("drawings not stored, and they cannot be kept: " + kept.error());
-    return finish_quit(kQuitUnsavedStatus);
+    return quit_unsaved("drawings not stored, and they cannot be kept: " + kept.error());
   }
-  errors_("drawings not stored are kept in " + path->string() +
-          "; the next start offers to restore them");
-  finish_quit(kQuitUnsavedStatus);
+  quit_unsaved("drawings not stored are kept in " + path->string() +
+               "; the next start offers to restore them");
 }
 
-void Application::finish_quit(int status) {
+void Application::quit_unsaved(const std::string& why) {
+  errors_(why);
+  finish_quit(kQuitUnsavedStatus, why);
+}
+
+void Application::finish_quit(int status, const std::string& why) {
   if (quit_stage_ == QuitStage::done) return;
   quit_stage_ = QuitStage::done;
   quit_deadline_.reset();
+  // Answered before the loop ends, so that `--quit` exits with the outcome, not just the request.
+  for (auto& done : std::exchange(quit_callers_, {})) {
+    done(status == 0 ? platform::Status{} : platform::fail(why));
+  }
   desktop_.quit(status);
 }
 
@@ -286,6 +304,14 @@ void Application::shortcuts_changed() {
     }
   }
   state_->events.emit(desktop_, kShortcutsChangedEvent, shortcuts.describe());
+}
+
+void Application::cycle_pointer_mode() {
+  // A mode that cannot show says why once, where the user looks: a notification.
+  if (auto cycled = state_->pointer_modes.cycle(); !cycled) {
+    errors_(cycled.error());
+    desktop_.notify("Pointer modes", cycled.error());
+  }
 }
 
 TrayContext Application::tray_context() { return {desktop_, state_->events, state_->tray}; }

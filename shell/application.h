@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/call.h"
 #include "platform/shell.h"
@@ -59,7 +60,8 @@ class Application {
   // An action from the command line or the session bus, by its name in kRemoteActions. When
   // this instance was just started for it, "toggle" brings the overlay up (it was not there
   // before), and an event for the overlay page waits until the page listens for it. done gets
-  // the outcome once: at once, or for an export when its file is written or refused.
+  // the outcome once: at once, for an export when its file is written or refused, and for a quit
+  // when it ends (a failure names where the unsaved drawings went).
   void perform(const RemoteAction& action, bool just_started,
                std::function<void(platform::Status)> done);
 
@@ -69,12 +71,17 @@ class Application {
   TrayContext tray_context();
   // The actions that finish at once.
   platform::Status perform_now(const RemoteAction& action, bool just_started);
-  void finish_quit(int status);
+  // `--quit` from another process: its done gets the quit's outcome once the quit ends.
+  void quit_for(std::function<void(platform::Status)> done);
+  void quit_unsaved(const std::string& why);
+  void finish_quit(int status, const std::string& why = {});
   // The page's answer to the quit: true, or the recovery file's text.
   void quit_answered(const platform::Result<nlohmann::json>& answer);
   void emit_pending_overlay_event();
   // The tray's key hints and every page follow a changed shortcut.
   void shortcuts_changed();
+  // The pointer mode key and tray item: the next mode, or why it cannot show.
+  void cycle_pointer_mode();
 
   enum class QuitStage { none, saving, done };
 
@@ -83,6 +90,7 @@ class Application {
   std::unique_ptr<AppState> state_;
   QuitStage quit_stage_ = QuitStage::none;
   std::unique_ptr<platform::TimerHandle> quit_deadline_;
+  std::vector<std::function<void(platform::Status)>> quit_callers_;
   std::optional<std::string> pending_overlay_event_;
   // A late answer of the page finds this gone once the application is.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -1,7 +1,9 @@
 // Quitting while another process holds the database: a short lock is waited out and the stroke
 // stored; past the quit's bound, what is unsaved goes to the recovery file named on stderr, and
-// the next start offers it back: Restore, clicked with the pointer, stores it and shows it.
+// the next start offers it back: Restore, clicked with the pointer, stores it and shows it. A
+// `--quit` from another launch ends with that outcome too.
 import { test, describe, before, after } from "node:test";
+import { spawn } from "node:child_process";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -12,6 +14,17 @@ import { exitWithin, holdExclusiveLock, sql, terminateTimed } from "./support/qu
 const CANVAS_READY = `return !!document.querySelector("[data-testid='tutorial-canvas'][aria-busy='false'] .excalidraw canvas.interactive")`;
 const STROKES = "SELECT count(*) FROM elements WHERE element ->> 'type' = 'freedraw'";
 const SAVING = `return document.querySelector("[data-testid=quit-saving-note]")?.textContent ?? null`;
+
+// `inkveil --quit` from another launch: its exit status, stderr and when it ended.
+function quitFromAnotherLaunch(app) {
+  const child = spawn(process.env.INKVEIL_BIN, ["--quit"], {
+    env: { ...process.env, XDG_DATA_HOME: app.dataHome },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  child.stderr.on("data", (d) => (stderr += d));
+  return new Promise((resolve) => child.on("exit", (code) => resolve({ code, stderr, at: Date.now() })));
+}
 
 // A second stroke, below drawStroke's, so that each can be told apart on screen.
 async function drawLowerStroke() {
@@ -68,6 +81,25 @@ describe("quitting while the database is locked", () => {
         assert.equal(await lock.released, 0);
         assert.equal(await sql(app.databasePath, STROKES), "2");
         assert.ok(!existsSync(join(app.dataFolder, "workspace.recovery.json")));
+      } finally {
+        await lock.release();
+      }
+    });
+  });
+
+  test("--quit from another launch ends with the quit's outcome: past the bound it fails and names the recovery file", async () => {
+    await withDataHome(async (dataHome) => {
+      const app = await startWithStoredStroke(dataHome);
+      const lock = await holdExclusiveLock(app.databasePath, 30);
+      try {
+        await drawLowerStroke();
+        const caller = quitFromAnotherLaunch(app);
+        const ended = await exitWithin(app, 30000);
+        assert.notEqual(ended, null, "the app ended");
+        assert.notEqual(ended.code, 0, app.stderr);
+        const quit = await caller;
+        assert.notEqual(quit.code, 0, "the caller is not told the drawings were stored");
+        assert.match(quit.stderr, /kept in \S+workspace\.recovery\.json/);
       } finally {
         await lock.release();
       }
