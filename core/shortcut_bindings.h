@@ -19,13 +19,14 @@ struct ShortcutAction {
 };
 
 // In registration order.
-inline constexpr std::array<ShortcutAction, 6> kShortcutActions{{
+inline constexpr std::array<ShortcutAction, 7> kShortcutActions{{
     {"toggle-overlay", "<Control><Shift>d", "Show/Hide"},
     {"toggle-ring", "<Control><Shift>c", "Cursor highlight"},
     {"toggle-disc", "<Control><Shift>x", "Circle highlight"},
     {"show-shortcuts", "<Control><Shift>slash", "Show shortcuts"},
     {"next-monitor", "<Control><Shift>m", "Move to next monitor"},
     {"pass-through", "<Control><Shift>g", "Pass clicks through"},
+    {"pointer-mode", "<Control><Shift>l", "Pointer mode"},
 }};
 
 const ShortcutAction* find_shortcut_action(std::string_view id);

@@ -224,6 +224,43 @@ struct SaveRequest {
   std::string pattern;      // e.g. "*.png"
 };
 
+// What a pointer mode paints over the desktop, in physical pixels: the pointer's monitor is the
+// canvas; everything outside what a mode paints stays the desktop's own.
+enum class PointerPaintKind { none, laser, spotlight, magnifier };
+
+struct TrailDot {
+  Point at;
+  double alpha = 1;   // 0..1: how much of the trail is left there
+  double radius = 0;  // half the line's width there
+  friend bool operator==(const TrailDot&, const TrailDot&) = default;
+};
+
+struct PointerPicture {
+  PointerPaintKind kind = PointerPaintKind::none;
+  ScreenRect monitor;  // the canvas: the pointer's monitor
+  Point pointer;
+  Rgba laser{};
+  double dot_radius = 0;
+  std::vector<TrailDot> trail;  // oldest first
+  int spotlight_radius = 0;     // where the dimming starts to fade out
+  int spotlight_edge = 0;       // how wide the soft edge is
+  double dim = 0;               // 0..1 black over everything else
+  int lens_radius = 0;
+  double zoom = 1;
+  std::string badge;  // a short text shown on the canvas; empty: none
+  friend bool operator==(const PointerPicture&, const PointerPicture&) = default;
+};
+
+// A click-through canvas above every window (no click or key ever reaches it) for the pointer
+// modes; hidden until painted.
+class PointerSurface {
+ public:
+  virtual ~PointerSurface() = default;
+  // Shows the picture, replacing the last one; only what changed is painted again.
+  virtual Status paint(const PointerPicture& picture) = 0;
+  virtual void hide() = 0;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -315,6 +352,15 @@ class Desktop {
   // on_change runs on the main loop after monitors were added, removed, moved, resized or
   // rescaled, while the watch is held; a burst of changes may come as one report.
   virtual std::unique_ptr<MonitorWatch> watch_monitors(std::function<void()> on_change) = 0;
+
+  // The pointer modes' canvas. on_wheel gets Control+wheel turns (positive: away from the user),
+  // the only input taken from the desktop while the surface lives. Fails where the display has no
+  // such canvas.
+  virtual Result<std::unique_ptr<PointerSurface>> create_pointer_surface(
+      std::function<void(int steps)> on_wheel) {
+    (void)on_wheel;
+    return fail("pointer modes are not available on this display");
+  }
 
   // Runs work once on a later main-loop turn, in the order posted. Thread-safe: this is how
   // work done on another thread hands its result back.

@@ -25,12 +25,13 @@ struct RemoteActionSpec {
 inline constexpr std::int32_t kMinTimerMinutes = 1;
 inline constexpr std::int32_t kMaxTimerMinutes = 999;
 
-inline constexpr std::array<RemoteActionSpec, 12> kRemoteActions{{
+inline constexpr std::array<RemoteActionSpec, 13> kRemoteActions{{
     {"toggle", false, "Show or hide the overlay (like Ctrl+Shift+D)"},
     {"pass-through", false, "Let clicks pass through the overlay, or take them again"},
     {"next-monitor", false, "Move the shown overlay to the next monitor"},
     {"toggle-ring", false, "Switch the ring around the pointer on or off"},
     {"toggle-disc", false, "Switch the disc under the pointer on or off"},
+    {"pointer-mode", false, "Next pointer mode: laser, spotlight, magnifier, off"},
     {"shortcuts", false, "Bring the overlay forward with the keyboard shortcuts"},
     {"settings", false, "Bring the overlay forward with the settings"},
     {"timer", true, "Start a countdown of MINUTES (1 to 999)"},

@@ -7,13 +7,14 @@
 namespace inkveil {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kShortcutRemoteActions{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kShortcutRemoteActions{{
     {"toggle-overlay", "toggle"},
     {"toggle-ring", "toggle-ring"},
     {"toggle-disc", "toggle-disc"},
     {"show-shortcuts", "shortcuts"},
     {"next-monitor", "next-monitor"},
     {"pass-through", "pass-through"},
+    {"pointer-mode", "pointer-mode"},
 }};
 
 struct Combination {

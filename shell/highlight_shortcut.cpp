@@ -13,4 +13,11 @@ GlobalShortcut highlight_shortcut(platform::Desktop& desktop, HighlightState& hi
           }};
 }
 
+GlobalShortcut pointer_mode_shortcut(platform::Desktop& desktop, std::function<void()> cycle) {
+  auto debounce = std::make_shared<ShortcutDebounce>(desktop.now());
+  return {"pointer-mode", [&desktop, debounce, cycle = std::move(cycle)](platform::KeyEvent event) {
+            if (debounce->accept(desktop.now(), event)) cycle();
+          }};
+}
+
 }  // namespace inkveil

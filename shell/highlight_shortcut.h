@@ -1,5 +1,4 @@
-// The ring's and the disc's global shortcuts (Control+Shift+C and X unless configured): switch a
-// highlight, once per keystroke.
+// The ring's, the disc's and the pointer modes' global shortcuts: each acts once per keystroke.
 #pragma once
 
 #include "highlights/highlight_state.h"
@@ -9,5 +8,8 @@ namespace inkveil {
 
 // Debounced from now, like the overlay toggle.
 GlobalShortcut highlight_shortcut(platform::Desktop& desktop, HighlightState& highlight);
+
+// pointer-mode (Control+Shift+L unless configured): the next pointer mode, once per keystroke.
+GlobalShortcut pointer_mode_shortcut(platform::Desktop& desktop, std::function<void()> cycle);
 
 }  // namespace inkveil

@@ -63,7 +63,8 @@ std::string_view tray_item_of_shortcut(std::string_view action) {
   static constexpr std::pair<std::string_view, std::string_view> kItems[] = {
       {"toggle-overlay", kToggleId},          {"toggle-ring", kCursorHighlightToggleId},
       {"toggle-disc", kCursorCircleToggleId}, {"show-shortcuts", kShortcutsId},
-      {"pass-through", kPassThroughId},       {"next-monitor", kNextMonitorId}};
+      {"pass-through", kPassThroughId},       {"next-monitor", kNextMonitorId},
+      {"pointer-mode", kPointerModeId}};
   for (const auto& [id, item] : kItems) {
     if (id == action) return item;
   }
@@ -85,6 +86,8 @@ std::vector<platform::MenuItem> tray_menu_description(const ShortcutBindings& sh
       item(kCursorHighlightToggleId, "Show Cursor Highlight", hint("toggle-ring")),
       separator(),
       item(kCursorCircleToggleId, "Show Circle Highlight", hint("toggle-disc")),
+      separator(),
+      item(kPointerModeId, "Pointer Mode: Off", hint("pointer-mode")),
       separator(),
       item(kToggleId, "Show/Hide", hint("toggle-overlay")),
       checkable(item(kPassThroughId, "Pass Clicks Through", hint("pass-through"))),

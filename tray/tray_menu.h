@@ -16,6 +16,7 @@ inline constexpr std::string_view kTimerPauseId = "timer_pause";
 inline constexpr std::string_view kTimerResetId = "timer_reset";
 inline constexpr std::string_view kCursorHighlightToggleId = "cursor_highlight_toggle";
 inline constexpr std::string_view kCursorCircleToggleId = "cursor_circle_toggle";
+inline constexpr std::string_view kPointerModeId = "pointer_mode";
 inline constexpr std::string_view kToggleId = "toggle";
 inline constexpr std::string_view kPassThroughId = "pass_through";
 inline constexpr std::string_view kNextMonitorId = "next_monitor";

@@ -15,6 +15,7 @@
 #include "platform/gtk/monitors.h"
 #include "platform/gtk/notification_corner.h"
 #include "platform/gtk/save_chooser.h"
+#include "platform/gtk/pointer_surface.h"
 #include "platform/gtk/web_features.h"
 #include "platform/gtk/web_rendering.h"
 #include "platform/gtk/web_scripts.h"
@@ -242,6 +243,13 @@ platform::Result<platform::Point> GtkDesktop::pointer_position() const {
 platform::Result<std::unique_ptr<platform::MotionWatch>> GtkDesktop::watch_pointer_motion(
     std::function<void()> on_motion) {
   return pointer_.watch(std::move(on_motion));
+}
+
+platform::Result<std::unique_ptr<platform::PointerSurface>> GtkDesktop::create_pointer_surface(
+    std::function<void(int steps)> on_wheel) {
+  auto made = PointerSurface::create(std::move(on_wheel));
+  if (!made) return std::unexpected(made.error());
+  return std::unique_ptr<platform::PointerSurface>(std::move(*made));
 }
 
 std::optional<platform::ScreenRect> GtkDesktop::primary_work_area() const {

@@ -78,6 +78,8 @@ class GtkDesktop final : public platform::Desktop {
   [[nodiscard]] platform::Result<platform::Point> pointer_position() const override;
   platform::Result<std::unique_ptr<platform::MotionWatch>> watch_pointer_motion(
       std::function<void()> on_motion) override;
+  platform::Result<std::unique_ptr<platform::PointerSurface>> create_pointer_surface(
+      std::function<void(int steps)> on_wheel) override;
   [[nodiscard]] platform::Result<platform::Image> load_embedded_image(
       std::string_view name) const override;
   [[nodiscard]] std::optional<platform::ScreenRect> primary_work_area() const override;

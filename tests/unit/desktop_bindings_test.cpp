@@ -33,7 +33,8 @@ TEST(DesktopBindings, PrintsTheUsersKeysInEachSyntax) {
             "# Circle highlight: no key set (/usr/bin/inkveil --toggle-disc)\n"
             "bindsym --no-repeat Mod4+F5 exec /usr/bin/inkveil --shortcuts\n"
             "bindsym --no-repeat Ctrl+Shift+m exec /usr/bin/inkveil --next-monitor\n"
-            "bindsym --no-repeat Ctrl+Shift+g exec /usr/bin/inkveil --pass-through\n");
+            "bindsym --no-repeat Ctrl+Shift+g exec /usr/bin/inkveil --pass-through\n"
+            "bindsym --no-repeat Ctrl+Shift+l exec /usr/bin/inkveil --pointer-mode\n");
   EXPECT_EQ(desktop_binding_lines(BindingSyntax::hyprland, bindings, "/opt/My Apps/inkveil's"),
             "# Inkveil: paste into ~/.config/hypr/hyprland.conf\n"
             "bind = CTRL ALT, o, exec, '/opt/My Apps/inkveil'\\''s' --toggle\n"
@@ -41,7 +42,8 @@ TEST(DesktopBindings, PrintsTheUsersKeysInEachSyntax) {
             "# Circle highlight: no key set ('/opt/My Apps/inkveil'\\''s' --toggle-disc)\n"
             "bind = SUPER, F5, exec, '/opt/My Apps/inkveil'\\''s' --shortcuts\n"
             "bind = CTRL SHIFT, m, exec, '/opt/My Apps/inkveil'\\''s' --next-monitor\n"
-            "bind = CTRL SHIFT, g, exec, '/opt/My Apps/inkveil'\\''s' --pass-through\n");
+            "bind = CTRL SHIFT, g, exec, '/opt/My Apps/inkveil'\\''s' --pass-through\n"
+            "bind = CTRL SHIFT, l, exec, '/opt/My Apps/inkveil'\\''s' --pointer-mode\n");
   EXPECT_EQ(parse_binding_syntax("sway"), BindingSyntax::sway);
   EXPECT_EQ(parse_binding_syntax("hyprland"), BindingSyntax::hyprland);
   EXPECT_FALSE(parse_binding_syntax("i3"));

@@ -20,9 +20,10 @@ constexpr const char* kG = "<Control><Shift>g";
 
 using GlobalShortcuts = StartedApp;
 
-TEST_F(GlobalShortcuts, RegisteredLastInOrderDCXSlashMG) {
-  EXPECT_EQ(desktop.shortcuts_, (std::vector<std::string>{kD, "<Control><Shift>c",
-                                                          "<Control><Shift>x", kSlash, kM, kG}));
+TEST_F(GlobalShortcuts, RegisteredLastInOrderDCXSlashMGL) {
+  EXPECT_EQ(desktop.shortcuts_,
+            (std::vector<std::string>{kD, "<Control><Shift>c", "<Control><Shift>x", kSlash, kM, kG,
+                                      "<Control><Shift>l"}));
   EXPECT_TRUE(errors.empty());
 }
 

@@ -117,7 +117,8 @@ TEST_F(ShortcutRebinding, ResetAllBringsBackEveryDefault) {
   }
   EXPECT_EQ(desktop.shortcuts_,
             (std::vector<std::string>{kD, "<Control><Shift>c", "<Control><Shift>x",
-                                      "<Control><Shift>slash", "<Control><Shift>g"}));
+                                      "<Control><Shift>slash", "<Control><Shift>g",
+                                      "<Control><Shift>l"}));
   EXPECT_EQ((*answer)[4]["problem"], kHeld) << "next-monitor's default is taken";
   EXPECT_EQ(file().find("shortcuts"), std::string::npos) << file();
 }
@@ -201,7 +202,7 @@ TEST(ShortcutStartUp, TheFilesCombinationsAreRegisteredAndNamedWhenRefused) {
 
   EXPECT_EQ(desktop.shortcuts_,
             (std::vector<std::string>{kAltO, "<Control><Shift>x", "<Control><Shift>slash",
-                                      "<Control><Shift>g"}));
+                                      "<Control><Shift>g", "<Control><Shift>l"}));
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "settings.json: shortcut toggle-disc <Bogus>x ignored (Unknown modifier "
                         "<Bogus>); the default Ctrl+Shift+X is used",

@@ -128,7 +128,8 @@ TEST(Startup, BuildsTheTrayAfterTheWindowsAndRegistersShortcutsLast) {
                 "menu uncheck pass_through", "menu disable next_monitor", "timer 1000ms",
                 "register_shortcut <Control><Shift>d", "register_shortcut <Control><Shift>c",
                 "register_shortcut <Control><Shift>x", "register_shortcut <Control><Shift>slash",
-                "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g"}));
+                "register_shortcut <Control><Shift>m", "register_shortcut <Control><Shift>g",
+                "register_shortcut <Control><Shift>l"}));
   const auto* tray = desktop.tray();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->icons_, std::vector<platform::Image>{fake::solid_image(32, 32)});

@@ -27,6 +27,8 @@ TEST(TrayMenu, DescribesEveryItemInOrderInItsIdleState) {
       {"", "", "", true},
       {"cursor_circle_toggle", "Show Circle Highlight", "Ctrl+Shift+X", true},
       {"", "", "", true},
+      {"pointer_mode", "Pointer Mode: Off", "Ctrl+Shift+L", true},
+      {"", "", "", true},
       {"toggle", "Show/Hide", "Ctrl+Shift+D", true},
       {"pass_through", "Pass Clicks Through", "Ctrl+Shift+G", true},
       {"next_monitor", "Move to Next Monitor", "Ctrl+Shift+M", true},

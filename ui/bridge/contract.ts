@@ -49,6 +49,9 @@ export interface CommandArgs {
   get_timer_status: Record<string, never>;
   hide_timer_toast: Record<string, never>;
   toggle_cursor_highlight: Record<string, never>;
+  get_pointer_modes: Record<string, never>;
+  set_pointer_mode: { mode: "off" | "laser" | "spotlight" | "magnifier" };
+  cycle_pointer_mode: Record<string, never>;
   set_cursor_highlight_color: { color: string };
   toggle_cursor_circle_highlight: Record<string, never>;
   set_cursor_circle_highlight_color: { color: string };
@@ -162,6 +165,9 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
     "cursor-circle-highlight",
     "timer-toast",
   ],
+  get_pointer_modes: ["main"],
+  set_pointer_mode: ["main"],
+  cycle_pointer_mode: ["main"],
   set_cursor_highlight_color: [
     "main",
     "cursor-highlight",

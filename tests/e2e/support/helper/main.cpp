@@ -1,6 +1,6 @@
 // inkveil-test-helper tray-watcher | silent-notifications [server-name] | grab-key <combination>
 //   | follow-latency <window-xid> <moves> <interval-ms> <dx>
-//   | screen-pixels <x> <y> <width> <height>
+//   | screen-pixels <x> <y> <width> <height> | pattern-window <RRGGBB|checkerN> <x> <y> <w> <h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -28,9 +28,13 @@ int main(int argc, char** argv) {
   if (command == "screen-pixels" && argc > 5) {
     return run_screen_pixels(argv[2], argv[3], argv[4], argv[5]);
   }
+  if (command == "pattern-window" && argc > 6) {
+    return run_pattern_window(argv[2], argv[3], argv[4], argv[5], argv[6]);
+  }
   std::cerr << "usage: " << argv[0]
             << " tray-watcher | silent-notifications [server-name] | grab-key <combination>\n"
                "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n"
-               "  | screen-pixels <x> <y> <width> <height>\n";
+               "  | screen-pixels <x> <y> <width> <height>\n"
+               "  | pattern-window <RRGGBB|checkerN> <x> <y> <width> <height>\n";
   return 2;
 }

@@ -1,0 +1,46 @@
+// The sizes the pointer modes paint with, and how Control+wheel changes them.
+#pragma once
+
+#include <chrono>
+
+#include "platform/shell.h"
+
+namespace inkveil {
+
+struct PointerModeSettings {
+  platform::Rgba laser_colour{255, 32, 32, 255};
+  std::chrono::milliseconds laser_fade{1000};
+  int spotlight_radius = 150;
+  double spotlight_dim = 0.6;
+  int lens_radius = 150;
+  double lens_zoom = 2.0;
+  friend bool operator==(const PointerModeSettings&, const PointerModeSettings&) = default;
+};
+
+inline constexpr int kMinSpotlightRadius = 40;
+inline constexpr int kMaxSpotlightRadius = 800;
+inline constexpr int kSpotlightRadiusStep = 20;
+inline constexpr int kSpotlightEdge = 40;
+inline constexpr double kMinLensZoom = 1.5;
+inline constexpr double kMaxLensZoom = 4.0;
+inline constexpr double kLensZoomStep = 0.25;
+inline constexpr double kLaserDotRadius = 7;
+
+// The radius after this many wheel turns, within its bounds.
+int wheel_spotlight_radius(int radius, int steps);
+// The zoom after this many wheel turns, within its bounds.
+double wheel_lens_zoom(double zoom, int steps);
+
+// How much of the trail is left after age: all of it at once, none once fade has passed, and
+// falling off faster at first so that the tail thins out instead of ending abruptly.
+double trail_alpha(std::chrono::milliseconds age, std::chrono::milliseconds fade);
+
+// The spotlight's darkness at this distance from the pointer: none inside the radius, the full
+// dim beyond radius + edge, and a smooth step between.
+double spotlight_darkness(double distance, int radius, int edge, double dim);
+
+// What the lens magnifies: the square of the screen under the pointer that fills a lens of this
+// radius at this zoom.
+platform::ScreenRect lens_source(platform::Point pointer, int lens_radius, double zoom);
+
+}  // namespace inkveil
