@@ -29,16 +29,16 @@ class QuietWarnings {
 }  // namespace
 
 GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window() : nullptr) {
-  // On a Wayland display there is nothing to grab: KDE's service binds them, or the desktop's own
-  // bindings run the commands.
+  // On a Wayland display there is nothing to grab: the portal or KDE's service binds them, or the
+  // desktop's own bindings run the commands.
   if (root_ == nullptr) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (error != nullptr) g_error_free(error);
-    if (bus != nullptr) {
-      kde_ = KGlobalAccel::connect(bus, "inkveil", "Inkveil");
-      g_object_unref(bus);
-    }
+    wayland_ = std::make_unique<WaylandKeys>(bus, INKVEIL_APP_ID, [](const std::string& line) {
+      g_printerr("inkveil: %s\n", line.c_str());
+    });
+    if (bus != nullptr) g_object_unref(bus);
     return;
   }
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
@@ -67,12 +67,14 @@ platform::Status GlobalKeys::bind(std::string_view id, std::string_view title,
   GdkModifierType modifiers{};
   gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
   if (key == 0) return platform::fail("\"" + accelerator + "\" is not a key combination");
-  // Without X there is no grab: the desktop's own binding (inkveil --print-bindings) runs the
-  // same action through the command line. The combination is only kept, for the printed lines.
+  // Without X there is no grab: a desktop service binds the id, or the desktop's own binding
+  // (inkveil --print-bindings) runs the same action through the command line.
   auto binding = std::make_unique<Binding>(Binding{
       .owner = this, .id = std::string(id), .accelerator = accelerator, .handler = handler});
-  if (root_ == nullptr && kde_ && !id.empty()) {
-    if (auto bound = kde_->bind(id, title, accelerator, std::move(handler)); !bound) return bound;
+  if (root_ == nullptr && !id.empty()) {
+    if (auto bound = wayland_->bind(id, title, accelerator, std::move(handler)); !bound) {
+      return bound;
+    }
     bindings_.push_back(std::move(binding));
     return {};
   }
@@ -96,7 +98,7 @@ platform::Status GlobalKeys::unbind(const std::string& accelerator) {
       bindings_, [&](const auto& binding) { return binding->accelerator == accelerator; });
   if (found == bindings_.end()) return platform::fail("\"" + accelerator + "\" is not bound");
   if (root_ != nullptr) keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
-  if (root_ == nullptr && kde_ && !(*found)->id.empty()) (void)kde_->unbind((*found)->id);
+  if (root_ == nullptr && !(*found)->id.empty()) (void)wayland_->unbind((*found)->id);
   bindings_.erase(found);
   return {};
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/gtk/key_repeat.h"
-#include "platform/gtk/kglobalaccel.h"
+#include "platform/gtk/wayland_keys.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -22,9 +22,9 @@ namespace inkveil::gtk {
 class GlobalKeys {
  public:
   // One per process: keybinder keeps process-wide state. GTK must be initialised. On a Wayland
-  // display nothing is grabbed: KDE's shortcut service binds the keys where it runs; elsewhere
-  // bind only keeps the combination, and the desktop's own binding runs the action through the
-  // command line.
+  // display nothing is grabbed: the desktop portal or KDE's shortcut service binds the keys
+  // where they can (WaylandKeys); elsewhere bind only keeps the combination, and the desktop's
+  // own binding runs the action through the command line.
   GlobalKeys();
   ~GlobalKeys();
   GlobalKeys(const GlobalKeys&) = delete;
@@ -55,7 +55,7 @@ class GlobalKeys {
   KeyRepeatTracker tracker_;
   platform::KeyEvent current_ = platform::KeyEvent::press;  // of the press being handled
   std::vector<std::unique_ptr<Binding>> bindings_;
-  std::unique_ptr<KGlobalAccel> kde_;  // on a Wayland display under KDE
+  std::unique_ptr<WaylandKeys> wayland_;  // on a Wayland display
 };
 
 }  // namespace inkveil::gtk

@@ -58,7 +58,8 @@ struct FakeKGlobalAccel {
   explicit FakeKGlobalAccel(const PrivateBus& bus, std::set<int> taken = {})
       : taken_(std::move(taken)),
         service(bus, "org.kde.kglobalaccel", "/kglobalaccel", kXml,
-                [this](const std::string&, const std::string& method, GVariant* parameters) {
+                [this](const std::string&, const std::string& method, GVariant* parameters,
+                       const std::string&) {
                   return answer(method, parameters);
                 }) {}
 

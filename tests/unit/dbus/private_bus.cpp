@@ -96,7 +96,7 @@ void FakeService::emit(const std::string& path, const std::string& interface,
   g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
 }
 
-void FakeService::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+void FakeService::on_call(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interface,
                           const gchar* method, GVariant* parameters,
                           GDBusMethodInvocation* invocation, gpointer self) {
   auto& service = *static_cast<FakeService*>(self);
@@ -111,7 +111,7 @@ void FakeService::on_call(GDBusConnection*, const gchar*, const gchar*, const gc
     const std::lock_guard lock(service.mutex_);
     service.calls_.push_back(std::string(method) + text);
   }
-  GVariant* reply = service.answer_(interface, method, parameters);
+  GVariant* reply = service.answer_(interface, method, parameters, sender);
   if (reply == nullptr) {
     g_dbus_method_invocation_return_dbus_error(invocation, "org.example.Failed", "refused");
   } else {

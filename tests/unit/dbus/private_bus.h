@@ -30,11 +30,12 @@ class PrivateBus {
 };
 
 // One object at path under name, implementing the interfaces in xml; answer gets every method
-// call (interface, method, parameters) and returns the reply (nullptr: an error reply).
+// call (interface, method, parameters, the caller's unique name) and returns the reply (nullptr:
+// an error reply).
 class FakeService {
  public:
   using Answer = std::function<GVariant*(const std::string& interface, const std::string& method,
-                                         GVariant* parameters)>;
+                                         GVariant* parameters, const std::string& sender)>;
   FakeService(const PrivateBus& bus, std::string name, std::string path, std::string xml,
               Answer answer);
   ~FakeService();
