@@ -107,6 +107,9 @@ declare global {
 /** How long a paste that changes nothing keeps the kit's drawing deferred. */
 const PASTE_CHANGE_MS = 10_000;
 
+/** Who hears of the kit's duplications (a paste or a drop places copies of what it brought). */
+type DuplicateListeners = Set<() => void>;
+
 // The kit handles a paste or a drop asynchronously (it reads the data, then
 // restores and places the elements) and reports the scene it made through its
 // change event. It draws that scene in the same task, and a large drawing
@@ -116,8 +119,15 @@ const PASTE_CHANGE_MS = 10_000;
 // draw): the save is posted first and the store writes it while the canvas
 // draws. The switch goes back once a frame has passed without a change, when
 // no deferred drawing is left to come after a later, immediate one.
+//
+// The change event itself comes late for a large paste: after the kit's
+// render pass and its history's copy of the scene. The pasted elements are in
+// the scene as soon as the kit's synchronous placing is over (its duplication
+// call is the last step before it), so the listener is told then, in a
+// microtask, with the elements as the change event will report them.
 function pastedScenes(
   api: ExcalidrawImperativeAPI,
+  duplicated: DuplicateListeners,
   listener: () => void,
 ): () => void {
   let before: number | null = null;
@@ -151,17 +161,26 @@ function pastedScenes(
   for (const type of PASTE_EVENTS) {
     document.addEventListener(type, started, true);
   }
-  const stop = api.onChange((elements) => {
-    changedSinceFrame = true;
+  const changed = (elements: Parameters<typeof getSceneVersion>[0]) => {
     if (before === null || getSceneVersion(elements) === before) return;
     before = null;
     listener();
     if (!settling) settle();
+  };
+  const placed = () => {
+    if (before === null) return;
+    queueMicrotask(() => changed(api.getSceneElementsIncludingDeleted()));
+  };
+  duplicated.add(placed);
+  const stop = api.onChange((elements) => {
+    changedSinceFrame = true;
+    changed(elements);
   });
   return () => {
     for (const type of PASTE_EVENTS) {
       document.removeEventListener(type, started, true);
     }
+    duplicated.delete(placed);
     stop();
     drawAtOnce();
   };
@@ -194,7 +213,10 @@ function withoutHeldValues(scene: SceneUpdate, held: AppState): SceneUpdate {
   };
 }
 
-function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
+function toCanvasHandle(
+  api: ExcalidrawImperativeAPI,
+  duplicated: DuplicateListeners,
+): CanvasHandle {
   return {
     updateScene: (scene) =>
       api.updateScene(
@@ -217,7 +239,7 @@ function toCanvasHandle(api: ExcalidrawImperativeAPI): CanvasHandle {
     getFiles: () => api.getFiles(),
     addFiles: (files) => api.addFiles(files as BinaryFileData[]),
     onPointerUp: (listener) => api.onPointerUp(listener),
-    onPasted: (listener) => pastedScenes(api, listener),
+    onPasted: (listener) => pastedScenes(api, duplicated, listener),
     convertToExcalidrawElements: (skeletons) =>
       convertToExcalidrawElements(skeletons as KitSkeletons),
     exportImage: (format, background) => exportScene(api, format, background),
@@ -269,6 +291,14 @@ export function CanvasHost({ page, files, onCanvas }: CanvasHostProps) {
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- read once per page id, see above
   }, [page.id]);
+  const duplicated = useMemo<DuplicateListeners>(
+    () => new Set(),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one set per mounted canvas
+    [page.id],
+  );
+  const onDuplicate = useCallback(() => {
+    for (const listener of duplicated) listener();
+  }, [duplicated]);
   // The kit hands out its API before it applies initialData: a page loaded
   // into it any earlier would lose its own tool and colours to the mount
   // defaults, and a save could store the still-empty scene. Its first change
@@ -277,7 +307,7 @@ export function CanvasHost({ page, files, onCanvas }: CanvasHostProps) {
     (api: ExcalidrawImperativeAPI) => {
       const stop = api.onChange(() => {
         stop();
-        onCanvas(toCanvasHandle(api));
+        onCanvas(toCanvasHandle(api, duplicated));
         if (loaded.dropped > 0) {
           api.setToast({
             message: droppedElementsNote(loaded.dropped),
@@ -287,7 +317,7 @@ export function CanvasHost({ page, files, onCanvas }: CanvasHostProps) {
         }
       });
     },
-    [onCanvas, loaded],
+    [onCanvas, loaded, duplicated],
   );
   if (loaded.problem !== null) {
     return <CanvasError detail={loaded.problem} />;
@@ -298,6 +328,7 @@ export function CanvasHost({ page, files, onCanvas }: CanvasHostProps) {
       excalidrawAPI={handleApi}
       initialData={loaded.initialData}
       UIOptions={UI_OPTIONS}
+      onDuplicate={onDuplicate}
     />
   );
 }

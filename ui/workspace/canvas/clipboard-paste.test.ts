@@ -68,6 +68,8 @@ describe("kitPasteText", () => {
       const [first, second] = handed.split("\n").map((l) => l.trim());
       expect(first!.split("\t")).toHaveLength(2);
       expect(second!.split("\t")).toHaveLength(1);
+      // Handed on again (a paste the page made itself), it stays the same.
+      expect(kitPasteText(handed)).toBe(handed);
     },
   );
 

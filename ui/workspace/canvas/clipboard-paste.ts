@@ -95,7 +95,7 @@ export function dropOnCanvas(
   container.dispatchEvent(drop);
 }
 
-const KIT_CLIPBOARD = /^\s*\{\s*"type"\s*:\s*"excalidraw\/clipboard"\s*,/;
+const KIT_CLIPBOARD = /^\s*\{\s*"type"\s*:\s*"excalidraw\/clipboard"\s*,\s*/;
 
 /**
  * The text as the kit's paste should read it. The kit tries any pasted text as
@@ -104,7 +104,8 @@ const KIT_CLIPBOARD = /^\s*\{\s*"type"\s*:\s*"excalidraw\/clipboard"\s*,/;
  * most of a second for a few megabytes of drawing. Its own clipboard text gets
  * a tab and a line break in the JSON whitespace after the type, which leaves
  * the value the same and makes the spreadsheet check give up at once (the
- * first line has two tab-separated cells, the next one a single cell).
+ * first line has two tab-separated cells, the next one a single cell). A text
+ * in that form already is answered as it is.
  */
 export function kitPasteText(text: string): string {
   return text.replace(KIT_CLIPBOARD, '{"type"\t:"excalidraw/clipboard",\n');

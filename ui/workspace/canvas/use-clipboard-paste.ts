@@ -2,7 +2,9 @@ import { useEffect, useState } from "react";
 import {
   canvasPasteTarget,
   isPasteKey,
+  kitPasteText,
   pasteOnCanvas,
+  pasteTextOnCanvas,
   readClipboard,
 } from "./clipboard-paste";
 
@@ -61,10 +63,18 @@ export function useClipboardPaste(ready: boolean): {
       if (!event.repeat) take(container);
     };
     const pasted = (event: ClipboardEvent) => {
-      // The page's own paste, handing the text to the canvas kit.
-      if (!event.isTrusted) return;
       const container = canvasPasteTarget();
       if (!container) return;
+      if (!event.isTrusted) {
+        // A paste the page made: the kit's own clipboard text goes to the kit
+        // in the form it reads fast (the page's own pastes are in it already).
+        const text = event.clipboardData?.getData("text/plain") ?? "";
+        if (kitPasteText(text) === text) return;
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        pasteTextOnCanvas(text);
+        return;
+      }
       event.preventDefault();
       event.stopImmediatePropagation();
       if (performance.now() - takenAt > SAME_PASTE_MS) take(container);

@@ -244,7 +244,7 @@ export class ChatStore {
     // large drawing takes seconds to draw).
     this.stopPasted =
       canvas?.onPasted(() => {
-        if (this.state.canvas === canvas) this.saveCurrentPage();
+        if (this.state.canvas === canvas) this.savePage(true);
       }) ?? null;
     this.update({ canvas });
   };
@@ -330,7 +330,12 @@ export class ChatStore {
   /** Writes everything pending; resolves to whether it all reached the store. */
   flush = (): Promise<boolean> => this.writer.flush();
 
-  saveCurrentPage = (): void => {
+  saveCurrentPage = (): void => this.savePage(false);
+
+  // `postFirst`: the save is posted before the page re-renders. After a large
+  // paste that render includes the canvas kit's own, which the save need not
+  // wait for.
+  private savePage(postFirst: boolean): void {
     const { canvas, activeChatId, activePageId } = this.state;
     if (!canvas || !activeChatId || !activePageId) return;
     const page = findActivePage(this.state);
@@ -346,11 +351,21 @@ export class ChatStore {
       if (!this.unsaved.has(activeChatId)) this.writer.pageSeen(page.id);
       return;
     }
-    this.update({
-      chats: this.mapPage(activePageId, (p) => ({ ...p, elements, appState })),
-    });
+    const chats = this.mapPage(activePageId, (p) => ({
+      ...p,
+      elements,
+      appState,
+    }));
+    if (!postFirst) {
+      this.update({ chats });
+      this.pageChanged(activePageId);
+      return;
+    }
+    this.state = { ...this.state, chats };
     this.pageChanged(activePageId);
-  };
+    void this.writer.flush();
+    this.update({});
+  }
 
   // A chat only in memory is stored with its first element: a view that
   // moved or a canvas cleared is no reason to keep an empty chat.

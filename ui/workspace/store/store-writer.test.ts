@@ -78,6 +78,26 @@ describe("a write that meets a locked database", () => {
   });
 });
 
+describe("posting", () => {
+  // A large paste's save must go out before the render the page queued meanwhile.
+  it("a flush with no write under way posts before it returns; one behind a write waits its turn", async () => {
+    const { db, writer, draw, stored } = setUp();
+    draw([el("a"), el("b"), el("c")]);
+    const first = writer.flush();
+    expect(db.commands()).toEqual(["patch_page"]);
+    draw([el("a"), el("b"), el("c"), el("d")]);
+    const second = writer.flush();
+    expect(db.commands()).toEqual(["patch_page"]);
+    expect(await first).toBe(true);
+    expect(await second).toBe(true);
+    expect(db.commands()).toEqual(["patch_page", "patch_page"]);
+    expect(stored()).toEqual([el("a"), el("b"), el("c"), el("d")]);
+    draw([el("a")]);
+    void writer.flush();
+    expect(db.commands()).toHaveLength(3);
+  });
+});
+
 describe("quitting", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());

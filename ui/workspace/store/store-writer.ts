@@ -74,6 +74,8 @@ export class StoreWriter {
   private error: string | null = null;
   private tail: Promise<unknown> = Promise.resolve();
   private scheduled = false;
+  /** Passes posted and not yet over. */
+  private passes = 0;
   private retryTimer: ReturnType<typeof setTimeout> | undefined;
   /** What a write under way took off the marks above; put back when it fails. */
   private readonly writingPages = new Set<string>();
@@ -240,11 +242,20 @@ export class StoreWriter {
     });
   }
 
-  /** Resolves once everything marked so far is written (true) or a write failed (false). */
+  /**
+   * Resolves once everything marked so far is written (true) or a write failed
+   * (false). With no pass under way the writes are posted before this returns,
+   * ahead of whatever the page queued meanwhile (a render, say).
+   */
   flush(): Promise<boolean> {
     // This pass covers whatever a scheduled one would have.
     this.scheduled = false;
-    const run = this.tail.then(() => this.pass());
+    const run =
+      this.passes === 0 ? this.pass() : this.tail.then(() => this.pass());
+    this.passes += 1;
+    void run.then(() => {
+      this.passes -= 1;
+    });
     this.tail = run;
     return run;
   }
