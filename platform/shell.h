@@ -247,6 +247,7 @@ struct PointerPicture {
   double dim = 0;               // 0..1 black over everything else
   int lens_radius = 0;
   double zoom = 1;
+  ScreenRect lens_source;  // what the lens magnifies about the pointer
   std::string badge;  // a short text shown on the canvas; empty: none
   friend bool operator==(const PointerPicture&, const PointerPicture&) = default;
 };

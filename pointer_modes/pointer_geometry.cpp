@@ -21,15 +21,8 @@ double trail_alpha(std::chrono::milliseconds age, std::chrono::milliseconds fade
   return left * left;
 }
 
-double spotlight_darkness(double distance, int radius, int edge, double dim) {
-  if (distance <= radius) return 0;
-  if (edge <= 0 || distance >= radius + edge) return dim;
-  const double t = (distance - radius) / edge;
-  return dim * t * t * (3 - 2 * t);
-}
-
 platform::ScreenRect lens_source(platform::Point pointer, int lens_radius, double zoom) {
-  const int side = std::max(1, static_cast<int>(std::ceil(2.0 * lens_radius / zoom)));
+  const int side = std::max(1, static_cast<int>(std::ceil(2.0 * lens_radius / zoom)) + 2);
   return {pointer.x - side / 2, pointer.y - side / 2, side, side};
 }
 

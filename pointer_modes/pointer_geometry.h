@@ -35,12 +35,8 @@ double wheel_lens_zoom(double zoom, int steps);
 // falling off faster at first so that the tail thins out instead of ending abruptly.
 double trail_alpha(std::chrono::milliseconds age, std::chrono::milliseconds fade);
 
-// The spotlight's darkness at this distance from the pointer: none inside the radius, the full
-// dim beyond radius + edge, and a smooth step between.
-double spotlight_darkness(double distance, int radius, int edge, double dim);
-
 // What the lens magnifies: the square of the screen under the pointer that fills a lens of this
-// radius at this zoom.
+// radius at this zoom (a pixel more on each side, so that the lens's rim never shows an edge).
 platform::ScreenRect lens_source(platform::Point pointer, int lens_radius, double zoom);
 
 }  // namespace inkveil

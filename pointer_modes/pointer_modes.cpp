@@ -92,6 +92,7 @@ platform::PointerPicture PointerModes::picture(platform::Point pointer,
       out.kind = platform::PointerPaintKind::magnifier;
       out.lens_radius = settings_.lens_radius;
       out.zoom = settings_.lens_zoom;
+      out.lens_source = lens_source(pointer, out.lens_radius, out.zoom);
       break;
   }
   return out;

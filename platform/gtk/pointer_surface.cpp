@@ -209,9 +209,7 @@ void PointerSurface::read_lens(const PointerPicture& picture) {
     }
     beneath_ = std::move(*made);
   }
-  const int side =
-      std::max(1, static_cast<int>(std::ceil(2.0 * picture.lens_radius / picture.zoom)) + 2);
-  lens_area_ = {picture.pointer.x - side / 2, picture.pointer.y - side / 2, side, side};
+  lens_area_ = picture.lens_source;
   auto read = beneath_->read(gdk_x11_window_get_xid(gtk_widget_get_window(window_)), lens_area_);
   if (read) {
     lens_ = std::move(*read);

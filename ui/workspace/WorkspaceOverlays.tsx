@@ -12,6 +12,8 @@ import {
   setCursorHighlightColor,
   toggleCursorCircleHighlight,
   toggleCursorHighlight,
+  cyclePointerMode,
+  setPointerMode,
   moveToNextMonitor,
   togglePassThrough,
   toggleWindowVisibility,
@@ -65,6 +67,8 @@ export function WorkspaceOverlays({
     setCursorHighlightColor: (color) => void setCursorHighlightColor(color),
     setCursorCircleHighlightColor: (color) =>
       void setCursorCircleHighlightColor(color),
+    cyclePointerMode: () => void cyclePointerMode(),
+    setPointerMode: (mode) => void setPointerMode(mode),
     copyPageAsImage: () => void pageExport.copyAsImage(),
     savePageAs: (format) => void pageExport.saveAs(format),
     setExportBackground: pageExport.setBackground,

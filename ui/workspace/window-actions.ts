@@ -72,6 +72,20 @@ export function toggleCursorCircleHighlight(): Promise<void> {
   );
 }
 
+/** Off → laser → spotlight → magnifier → off, as Ctrl+Shift+L. */
+export function cyclePointerMode(): Promise<void> {
+  return run(["cycle_pointer_mode", {}], "Failed to switch the pointer mode:");
+}
+
+export function setPointerMode(
+  mode: "off" | "laser" | "spotlight" | "magnifier",
+): Promise<void> {
+  return run(
+    ["set_pointer_mode", { mode }],
+    "Failed to switch the pointer mode:",
+  );
+}
+
 export function setCursorCircleHighlightColor(color: string): Promise<void> {
   return run(
     ["set_cursor_circle_highlight_color", { color }],

@@ -2,9 +2,11 @@ import {
   ArrowRight,
   Circle,
   Copy,
+  Crosshair,
   Eraser,
   FileCode,
   FileImage,
+  Flashlight,
   EyeOff,
   Hand,
   Highlighter,
@@ -30,6 +32,7 @@ import {
   Undo2,
   Waypoints,
   Wand,
+  ZoomIn,
   type LucideIcon,
 } from "lucide-react";
 
@@ -324,6 +327,42 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
     category: "tools",
     icon: Circle,
     keywords: "colour cursor",
+  },
+  {
+    id: "pointer-mode-next",
+    label: "Pointer mode: Next",
+    category: "tools",
+    icon: Crosshair,
+    globalShortcut: "pointer-mode",
+    keywords: "laser spotlight magnifier present point",
+  },
+  {
+    id: "pointer-mode-laser",
+    label: "Pointer mode: Laser dot",
+    category: "tools",
+    icon: Wand,
+    keywords: "point present trail",
+  },
+  {
+    id: "pointer-mode-spotlight",
+    label: "Pointer mode: Spotlight",
+    category: "tools",
+    icon: Flashlight,
+    keywords: "dim focus present",
+  },
+  {
+    id: "pointer-mode-magnifier",
+    label: "Pointer mode: Magnifier",
+    category: "tools",
+    icon: ZoomIn,
+    keywords: "lens zoom enlarge present",
+  },
+  {
+    id: "pointer-mode-off",
+    label: "Pointer mode: Off",
+    category: "tools",
+    icon: MousePointer2,
+    keywords: "laser spotlight magnifier",
   },
 ];
 

@@ -76,6 +76,11 @@ describe("runCommand", () => {
         ["setCursorCircleHighlightColor", "#FFE066"],
       ],
       ["cursor-circle-color-red", ["setCursorCircleHighlightColor", "#ff3b30"]],
+      ["pointer-mode-next", ["cyclePointerMode"]],
+      ["pointer-mode-laser", ["setPointerMode", "laser"]],
+      ["pointer-mode-spotlight", ["setPointerMode", "spotlight"]],
+      ["pointer-mode-magnifier", ["setPointerMode", "magnifier"]],
+      ["pointer-mode-off", ["setPointerMode", "off"]],
     ]);
   });
 

@@ -1,6 +1,8 @@
 import { HIGHLIGHT_COLORS } from "./highlight-colors";
 import type { PaletteCommand } from "./commands";
 
+export type PointerMode = "off" | "laser" | "spotlight" | "magnifier";
+
 /** The workspace operations the entries run. Results are not awaited. */
 export interface PaletteActions {
   handleNewChat: () => void;
@@ -20,6 +22,8 @@ export interface PaletteActions {
   toggleCursorCircleHighlight: () => void;
   setCursorHighlightColor: (color: string) => void;
   setCursorCircleHighlightColor: (color: string) => void;
+  cyclePointerMode: () => void;
+  setPointerMode: (mode: PointerMode) => void;
   copyPageAsImage: () => void;
   savePageAs: (format: "png" | "svg") => void;
   setExportBackground: (background: "transparent" | "white") => void;
@@ -79,6 +83,11 @@ const OPERATIONS: Record<
     a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.yellow),
   "cursor-circle-color-red": (a) =>
     a.setCursorCircleHighlightColor(HIGHLIGHT_COLORS.red),
+  "pointer-mode-next": (a) => a.cyclePointerMode(),
+  "pointer-mode-laser": (a) => a.setPointerMode("laser"),
+  "pointer-mode-spotlight": (a) => a.setPointerMode("spotlight"),
+  "pointer-mode-magnifier": (a) => a.setPointerMode("magnifier"),
+  "pointer-mode-off": (a) => a.setPointerMode("off"),
 };
 
 /**

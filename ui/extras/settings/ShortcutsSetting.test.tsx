@@ -102,7 +102,7 @@ describe("the shortcuts section", () => {
     expect(byTestId("desktop-owned-keys")).toBeNull();
     expect(rowText("toggle-overlay")).toBe("CtrlShiftD");
     expect(rowText("show-shortcuts")).toBe("CtrlShift/");
-    expect(document.querySelectorAll(".shortcut-row")).toHaveLength(6);
+    expect(document.querySelectorAll(".shortcut-row")).toHaveLength(7);
   });
 
   it("records a combination, sends it and shows what the shell answers", async () => {

@@ -4,7 +4,8 @@ export type GlobalShortcutId =
   | "toggle-disc"
   | "show-shortcuts"
   | "next-monitor"
-  | "pass-through";
+  | "pass-through"
+  | "pointer-mode";
 
 /** One global shortcut as the shell reports it. */
 export interface GlobalShortcut {
@@ -43,6 +44,7 @@ export const DEFAULT_GLOBAL_SHORTCUTS: readonly GlobalShortcut[] = [
   row("show-shortcuts", "Show shortcuts", "slash", "/"),
   row("next-monitor", "Move to next monitor", "m", "M"),
   row("pass-through", "Pass clicks through", "g", "G"),
+  row("pointer-mode", "Pointer mode", "l", "L"),
 ];
 
 /** The combination shown for an action: "" when it has none. */

@@ -24,6 +24,10 @@ const GLOBAL_ROWS: readonly [GlobalShortcutId, string][] = [
   ["toggle-disc", "Toggle circle highlight"],
   ["pass-through", "Pass clicks through to the desktop (the drawing stays)"],
   ["next-monitor", "Move the overlay to the next monitor"],
+  [
+    "pointer-mode",
+    "Pointer mode: laser, spotlight, magnifier, off (Ctrl+wheel sizes the spotlight and lens)",
+  ],
 ];
 
 /** What a row shows for a global shortcut the user has cleared. */

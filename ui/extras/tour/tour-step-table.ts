@@ -151,6 +151,18 @@ export const TOUR_STEP_TABLE: readonly TourStepRow[] = [
   },
   {
     kind: "over",
+    title: "Point without drawing",
+    description: (shortcutOf) => {
+      const keys = shortcutOf("pointer-mode");
+      const modes =
+        "a laser dot with a fading trail, a spotlight that dims everything but the pointer, and a magnifier lens. They work over any application, clicks still go through, and Ctrl+wheel sizes the spotlight and the lens.";
+      return keys
+        ? `${keys} steps through the pointer modes: ${modes}`
+        : `The tray item Pointer Mode steps through the pointer modes: ${modes}`;
+    },
+  },
+  {
+    kind: "over",
     title: "You are ready",
     description: (shortcutOf) => {
       const keys = shortcutOf("show-shortcuts");

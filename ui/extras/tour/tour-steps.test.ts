@@ -50,13 +50,14 @@ describe("buildTourSteps", () => {
       "Hide the app",
       "Toggle transparency",
       "Clear the current page",
+      "Point without drawing",
       "You are ready",
     ]);
   });
 
   it("leaves out the panel step when the panel is hidden, and tools that are not shown", () => {
     const withoutPanel = titles(ALL_TOOLS, false);
-    expect(withoutPanel).toHaveLength(18);
+    expect(withoutPanel).toHaveLength(19);
     expect(withoutPanel).not.toContain("Edit element properties");
 
     expect(titles(["selection", "lock"], false)).toEqual([
@@ -67,6 +68,7 @@ describe("buildTourSteps", () => {
       "Hide the app",
       "Toggle transparency",
       "Clear the current page",
+      "Point without drawing",
       "You are ready",
     ]);
   });
@@ -93,6 +95,7 @@ describe("buildTourSteps", () => {
       ['[data-tour="tutorial-hide-window"]', "bottom", "center", true],
       ['[data-tour="tutorial-transparency"]', "bottom", "center", true],
       ['[data-tour="tutorial-clear-canvas"]', "bottom", "center", true],
+      ["none", "over", "center", false],
       ["none", "over", "center", false],
     ]);
   });
