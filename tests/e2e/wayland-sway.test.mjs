@@ -42,17 +42,19 @@ describe("wayland: sway", () => {
 
   test("--print-bindings gives sway a line for every shortcut, each running a known option", () => {
     const lines = session.bindings.split("\n").filter((l) => l.startsWith("bindsym"));
-    assert.deepEqual(
-      lines.map((l) => l.replace(/ exec .*--/, " --")),
-      [
-        "bindsym --no-repeat Ctrl+Shift+d --toggle",
-        "bindsym --no-repeat Ctrl+Shift+c --toggle-ring",
-        "bindsym --no-repeat Ctrl+Shift+x --toggle-disc",
-        "bindsym --no-repeat Ctrl+Shift+slash --shortcuts",
-        "bindsym --no-repeat Ctrl+Shift+m --next-monitor",
-        "bindsym --no-repeat Ctrl+Shift+g --pass-through",
-      ],
-    );
+    // Every line binds keys to one option of the program; later shortcut ids add lines.
+    for (const line of lines) assert.match(line, /^bindsym --no-repeat \S+ exec \S+ --[a-z-]+$/, line);
+    const shown = lines.map((l) => l.replace(/ exec .*--/, " --"));
+    for (const expected of [
+      "bindsym --no-repeat Ctrl+Shift+d --toggle",
+      "bindsym --no-repeat Ctrl+Shift+c --toggle-ring",
+      "bindsym --no-repeat Ctrl+Shift+x --toggle-disc",
+      "bindsym --no-repeat Ctrl+Shift+slash --shortcuts",
+      "bindsym --no-repeat Ctrl+Shift+m --next-monitor",
+      "bindsym --no-repeat Ctrl+Shift+g --pass-through",
+    ]) {
+      assert.ok(shown.includes(expected), `${expected} in ${shown.join("; ")}`);
+    }
     assert.doesNotMatch(session.sway.stderr, /Error on line|Unknown\/invalid command/i, "sway took every line");
   });
 
