@@ -4,6 +4,7 @@
 #include <keybinder.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/gtk/x11_keys.h"
 
@@ -31,7 +32,10 @@ class QuietWarnings {
 GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window() : nullptr) {
   // On a Wayland display there is nothing to grab: the portal or KDE's service binds them, or the
   // desktop's own bindings run the commands.
-  if (root_ == nullptr) {
+  // Through XWayland in a Wayland session (GNOME), the grabs fire only while an X11 window has
+  // the focus: the portal, where it binds, covers the native windows too.
+  const char* session = g_getenv("XDG_SESSION_TYPE");
+  if (root_ == nullptr || (session != nullptr && std::string_view(session) == "wayland")) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (error != nullptr) g_error_free(error);
@@ -39,8 +43,8 @@ GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window(
       g_printerr("inkveil: %s\n", line.c_str());
     });
     if (bus != nullptr) g_object_unref(bus);
-    return;
   }
+  if (root_ == nullptr) return;
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);
   keybinder_init();
   // Cooked accelerators drop Shift from combinations such as Control+Shift+D.
@@ -89,6 +93,9 @@ platform::Status GlobalKeys::bind(std::string_view id, std::string_view title,
         keybinder_bind(accelerator.c_str(), &GlobalKeys::on_combination, binding.get()) != FALSE;
   }
   if (!bound) return platform::fail("the combination is held by another application");
+  if (wayland_ && wayland_->service() == WaylandKeys::Service::portal && !id.empty()) {
+    (void)wayland_->bind(id, title, accelerator, std::move(handler));
+  }
   bindings_.push_back(std::move(binding));
   return {};
 }
@@ -98,7 +105,7 @@ platform::Status GlobalKeys::unbind(const std::string& accelerator) {
       bindings_, [&](const auto& binding) { return binding->accelerator == accelerator; });
   if (found == bindings_.end()) return platform::fail("\"" + accelerator + "\" is not bound");
   if (root_ != nullptr) keybinder_unbind(accelerator.c_str(), &GlobalKeys::on_combination);
-  if (root_ == nullptr && !(*found)->id.empty()) (void)wayland_->unbind((*found)->id);
+  if (wayland_ && !(*found)->id.empty()) (void)wayland_->unbind((*found)->id);
   bindings_.erase(found);
   return {};
 }

@@ -55,7 +55,7 @@ class GlobalKeys {
   KeyRepeatTracker tracker_;
   platform::KeyEvent current_ = platform::KeyEvent::press;  // of the press being handled
   std::vector<std::unique_ptr<Binding>> bindings_;
-  std::unique_ptr<WaylandKeys> wayland_;  // on a Wayland display
+  std::unique_ptr<WaylandKeys> wayland_;  // in a Wayland session
 };
 
 }  // namespace inkveil::gtk
