@@ -108,8 +108,8 @@ SessionPlan plan_session(const SessionFacts& facts) {
   }
   plan.shortcuts =
       plan.kind == SessionKind::wayland_gnome
-          ? "the portal where it binds, else GNOME custom keybindings once allowed in the "
-            "settings, and X11 key grabs while an X11 window has the focus"
+          ? "the portal where it binds (GNOME 48+), else X11 key grabs, only while an X11 window "
+            "has the focus (bind inkveil --toggle etc. in GNOME's settings)"
           : "X11 key grabs, only while an X11 window has the focus (bind inkveil --toggle etc. in "
             "the desktop's settings)";
   plan.highlights = "XWayland popups (they follow the pointer only over X11 windows)";
