@@ -1,6 +1,7 @@
 import { createReadStream, readFileSync, readdirSync, statSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { defineConfig, configDefaults } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
@@ -113,6 +114,81 @@ function canvasKitDirectStrokes(): Plugin {
   };
 }
 
+// The canvas kit writes each freehand stroke's outline as SVG path text, cuts
+// every number in it to two decimals with a regular expression and has the
+// engine parse the text into a Path2D: over a second of the first drawing of a
+// page of a couple of thousand strokes. Its Path2D for the scene is built from
+// the outline points by workspace/canvas/outline-path.ts instead, the same path
+// with the same numbers; the text stays for the kit's other uses (SVG export).
+function canvasKitOutlinePaths(): Plugin {
+  const helper = fileURLToPath(
+    new URL("./workspace/canvas/outline-path.ts", import.meta.url),
+  );
+  const name = String.raw`[\w$]+`;
+  // function V(e){let t=W(e),n=new Path2D(t);return C.set(e,n),n}
+  const pathOfStroke = new RegExp(
+    String.raw`function (${name})\((${name})\)\{let (${name})=(${name})\(\2\),(${name})=new Path2D\(\3\);return (${name})\.set\(\2,\5\),\5\}`,
+  );
+  return {
+    name: "inkveil-canvas-kit-outline-paths",
+    transform(code, id) {
+      if (!id.includes("/@excalidraw/excalidraw/dist/")) return null;
+      const cut = String.raw`/(\s?[A-Z]?,?-?[0-9]*\.[0-9]{0,2})(([0-9]|e|-)*)/g`;
+      if (!code.includes(cut)) return null;
+      const stroke = pathOfStroke.exec(code);
+      const fail = (what: string) =>
+        this.error(`the canvas kit's ${what} moved; update this plugin`);
+      if (!stroke) return fail("freehand stroke path");
+      const [whole, pathFn, element, , textFn, , cache] = stroke as unknown as [
+        string,
+        string,
+        string,
+        string,
+        string,
+        string,
+        string,
+      ];
+      const quote = (s: string) => s.replace(/\$/g, "\\$");
+      // function W(e){…;return O(G(t,n))}: the outline points G makes, written as text by O.
+      const strokeText = new RegExp(
+        String.raw`function ${quote(textFn)}\((${name})\)\{((?:(?!function )[^])*?)return (${name})\((${name})\((${name}),(${name})\)\)\}`,
+      ).exec(code);
+      if (!strokeText) return fail("freehand stroke outline");
+      const [textWhole, param, body, writeFn, outlineFn, a, b] =
+        strokeText as unknown as string[];
+      // The text the helper stands for: "M p0 Q p0 m01 … L p0 Z", numbers cut
+      // by /(\s?[A-Z]?,?-?[0-9]*\.[0-9]{0,2})(([0-9]|e|-)*)/g.
+      const writer = new RegExp(
+        String.raw`function ${quote(writeFn!)}\((${name})\)\{if\(!\1\.length\)return"";let (${name})=\1\.length-1;return \1\.reduce\(\((${name}),(${name}),(${name}),(${name})\)=>\(\5===\2\?\3\.push\(\4,(${name})\(\4,\6\[0\]\),"L",\6\[0\],"Z"\):\3\.push\(\4,\7\(\4,\6\[\5\+1\]\)\),\3\),\["M",\1\[0\],"Q"\]\)\.join\(" "\)\.replace\((${name}),"\$1"\)\}`,
+      ).exec(code);
+      if (
+        !writer ||
+        !code.includes(`${writer[8]}=${cut}`) ||
+        !new RegExp(
+          String.raw`function ${quote(writer[7]!)}\((${name}),(${name})\)\{return\[\(\1\[0\]\+\2\[0\]\)/2,\(\1\[1\]\+\2\[1\]\)/2\]\}`,
+        ).test(code)
+      ) {
+        return fail("freehand outline text");
+      }
+      const patched = code
+        .replace(
+          textWhole!,
+          () =>
+            `function ${textFn}(${param},inkveilPath){${body}return inkveilPath?inkveilPath(${outlineFn}(${a},${b}),${writeFn}):${writeFn}(${outlineFn}(${a},${b}))}`,
+        )
+        .replace(
+          whole,
+          () =>
+            `function ${pathFn}(${element}){let p=${textFn}(${element},__inkveilOutlinePath);return ${cache}.set(${element},p),p}`,
+        );
+      return {
+        code: `import { outlinePath as __inkveilOutlinePath } from ${JSON.stringify(helper)};\n${patched}`,
+        map: null,
+      };
+    },
+  };
+}
+
 // The page is served by the app's own URI scheme, whose responses the web engine does not
 // reuse for a later request of the same file: a <script crossorigin> is fetched once by the
 // engine's look-ahead and again for real. Same-origin module scripts need no such attribute.
@@ -158,6 +234,7 @@ export default defineConfig({
     canvasKitFonts(),
     canvasKitIdleFrames(),
     canvasKitDirectStrokes(),
+    canvasKitOutlinePaths(),
     noCrossOriginAttributes(),
   ],
   define: buildSettings(),

@@ -256,6 +256,57 @@ describe("workspace store", () => {
     }
   });
 
+  it("stores a paste of the kit's clipboard text the page hands over itself, once and without waiting for the autosave", async () => {
+    const { context, page } = await site.open();
+    try {
+      await page.evaluate(() => {
+        /** @type {any} */ (window).__inkveilAutosaveQuietMs = 120_000;
+      });
+      // The kit places a paste at the pointer it last saw over its canvas.
+      await page.mouse.move(640, 400);
+      await page.mouse.move(641, 401);
+      await page.evaluate(() => {
+        const box = (/** @type {string} */ id, /** @type {number} */ x) => ({
+          id,
+          type: "rectangle",
+          x,
+          y: 100,
+          width: 80,
+          height: 60,
+        });
+        const data = new DataTransfer();
+        // As the kit writes it: one line, no whitespace.
+        data.setData(
+          "text/plain",
+          JSON.stringify({
+            type: "excalidraw/clipboard",
+            elements: [box("a", 100), box("b", 300)],
+            files: {},
+          }),
+        );
+        /** @type {HTMLElement} */ (
+          document.querySelector(".excalidraw")
+        ).focus();
+        document.dispatchEvent(
+          new ClipboardEvent("paste", { clipboardData: data, bubbles: true }),
+        );
+      });
+      const saved = await until(async () => {
+        const chats = await standInChats(page);
+        return chats
+          .flatMap((chat) => chat.pages)
+          .find((p) => p.elements.length > 0);
+      }, "the pasted boxes saved");
+      assert.deepEqual(
+        saved.elements.map((/** @type {{ type: string }} */ e) => e.type),
+        ["rectangle", "rectangle"],
+        "pasted once",
+      );
+    } finally {
+      await context.close();
+    }
+  });
+
   it("keeps a pasted image's pixels across a page switch and a reload", async () => {
     const { context, page, watch } = await site.open();
     try {
