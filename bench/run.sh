@@ -17,7 +17,7 @@ trap 'rm -f "$INKVEIL_BENCH_SUMMARY"' EXIT
 # display): a notification daemon the bus started on demand for one benchmark (Chromium's, in
 # draw_frames) would keep the silent stand-in of finish_latency off the bus.
 for bench in startup draw_frames panels finish_latency highlights store_save page_save \
-  store_session large_pages hostile_messages; do
+  store_session large_pages hostile_messages pointer_modes; do
   env -u DBUS_SESSION_BUS_ADDRESS INKVEIL_XVFB=0 scripts/with-display.sh node "bench/$bench.mjs" ||
     status=1
 done

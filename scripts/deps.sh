@@ -7,7 +7,7 @@ kind=${1:-test}
 
 build_pkgs=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2gtk-4.1-dev
   libayatana-appindicator3-dev libkeybinder-3.0-dev libxi-dev libxtst-dev libxcomposite-dev
-  libxrender-dev nlohmann-json3-dev
+  libxrender-dev libxdamage-dev nlohmann-json3-dev
   libsqlite3-dev dpkg-dev libgtk-layer-shell-dev libwayland-dev)
 # libgl1-mesa-dri: WebKit needs a GL driver (software GL will do) even when it renders on the CPU;
 # without one its web process aborts at start.

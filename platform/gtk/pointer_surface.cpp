@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace inkveil::gtk {
@@ -199,23 +200,41 @@ void PointerSurface::damage(const ScreenRect& area) {
                              area.width / scale + 2, area.height / scale + 2);
 }
 
-void PointerSurface::read_lens(const PointerPicture& picture) {
+namespace {
+
+bool same_pixels(cairo_surface_t* a, cairo_surface_t* b) {
+  if (a == nullptr || b == nullptr) return false;
+  const int height = cairo_image_surface_get_height(a);
+  const int stride = cairo_image_surface_get_stride(a);
+  if (height != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b) ||
+      cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b)) {
+    return false;
+  }
+  return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                     static_cast<std::size_t>(height) * static_cast<std::size_t>(stride)) == 0;
+}
+
+}  // namespace
+
+bool PointerSurface::read_lens(const PointerPicture& picture) {
   auto* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window_));
   if (!beneath_) {
     auto made = ScreenBeneath::create(display);
     if (!made) {
       lens_.reset();
-      return;
+      return true;
     }
     beneath_ = std::move(*made);
   }
   lens_area_ = picture.lens_source;
   auto read = beneath_->read(gdk_x11_window_get_xid(gtk_widget_get_window(window_)), lens_area_);
-  if (read) {
-    lens_ = std::move(*read);
-  } else {
+  if (!read) {
     lens_.reset();
+    return true;
   }
+  const bool changed = !same_pixels(read->get(), lens_.get());
+  lens_ = std::move(*read);
+  return changed;
 }
 
 std::expected<void, std::string> PointerSurface::paint(const PointerPicture& picture) {
@@ -223,7 +242,8 @@ std::expected<void, std::string> PointerSurface::paint(const PointerPicture& pic
                      picture.dim != picture_.dim;
   const auto before = painted_area(picture_);
   if (picture.kind == PointerPaintKind::magnifier) {
-    read_lens(picture);
+    // A resting lens over an unchanged screen costs a read, never a repaint.
+    if (!read_lens(picture) && !whole && picture == picture_) return {};
   } else {
     beneath_.reset();
     lens_.reset();
@@ -233,6 +253,9 @@ std::expected<void, std::string> PointerSurface::paint(const PointerPicture& pic
     place(picture.monitor);
     gtk_widget_queue_draw(window_);
   } else {
+    // The overlay or another window may have been mapped above since; nothing moves when the
+    // surface is on top already.
+    gdk_window_raise(gtk_widget_get_window(window_));
     damage(before);
     damage(painted_area(picture_));
   }

@@ -32,7 +32,8 @@ class PointerSurface final : public platform::PointerSurface {
   gboolean draw(cairo_t* cr);
   void place(const platform::ScreenRect& monitor);
   void damage(const platform::ScreenRect& area);
-  void read_lens(const platform::PointerPicture& picture);
+  // Reads what lies beneath the lens; true when it differs from the last read.
+  bool read_lens(const platform::PointerPicture& picture);
 
   GtkWidget* window_;
   std::vector<SignalConnection> signals_;

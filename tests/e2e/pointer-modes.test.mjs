@@ -153,6 +153,42 @@ describe("pointer modes", () => {
     window = null;
   });
 
+  test("spotlight over the shown overlay passing clicks through, also when it is shown later", async () => {
+    window = await patternWindow("3080c0");
+    await run("xdotool", ["mousemove", "640", "400"]);
+    await waitForPixel("the window on screen", 640, 400, BLUE, 0);
+    const dimmed = BLUE.map((c) => c * (1 - 0.6));
+    await setMode("spotlight");
+    await waitForPixel("dimmed 400 px away", 1040, 400, dimmed);
+
+    // The overlay mapped afterwards, passing clicks through: the spotlight stays on screen and a
+    // click still reaches the window.
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor(
+      "overlay shown",
+      async () => (await app.state("main")).mapped,
+    );
+    assert.equal((await app.invoke("main", "toggle_pass_through")).ok, true);
+    await run("xdotool", ["mousemove_relative", "1", "0"]);
+    await run("xdotool", ["mousemove_relative", "--", "-1", "0"]);
+    await waitForPixel("dimmed over the overlay", 1040, 400, dimmed);
+    assert.deepEqual(await pixel(670, 400), BLUE);
+    const before = clicks().length;
+    await run("xdotool", ["click", "1"]);
+    await waitFor("the click in the window", () => clicks().length > before);
+
+    assert.equal((await app.invoke("main", "toggle_pass_through")).ok, true);
+    await app.invoke("main", "toggle_window_visibility");
+    await waitFor(
+      "overlay hidden",
+      async () => !(await app.state("main")).mapped,
+    );
+    await setMode("off");
+    await waitForPixel("the spotlight gone", 1040, 400, BLUE, 0);
+    await window.stop();
+    window = null;
+  });
+
   test("magnifier at 2x doubles a checkerboard's period inside the lens only", async () => {
     window = await patternWindow("checker8");
     await run("xdotool", ["mousemove", "644", "404"]);

@@ -29,10 +29,16 @@ int run_follow_latency(const char* window, const char* moves, const char* interv
 // Writes the root window's pixels in the rectangle to standard output: RGB bytes, row by row.
 int run_screen_pixels(const char* x, const char* y, const char* width, const char* height);
 
+// Moves the pointer `moves` times by dx pixels (back and forth), one XTest relative motion every
+// interval_ms, and prints how often the screen was painted meanwhile: {"median_ms", "p95_ms",
+// "frames", "seconds"} between frames.
+int run_screen_frames(const char* moves, const char* interval_ms, const char* dx);
+
 // A window at (x, y) of this size painted "RRGGBB" or "checker<N>" (N-pixel squares), focused;
-// prints {"ready", "window"}, then {"click", "button", "x", "y"} and {"key", "keycode"} as they come.
-int run_pattern_window(const std::string& pattern, const char* x, const char* y,
-                       const char* width, const char* height);
+// prints {"ready", "window"}, then {"click", "button", "x", "y"} and {"key", "keycode"} as they
+// come.
+int run_pattern_window(const std::string& pattern, const char* x, const char* y, const char* width,
+                       const char* height);
 
 // Prints one JSON line, flushed at once so that the test sees it.
 void report(const std::string& json_line);

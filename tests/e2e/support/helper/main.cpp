@@ -1,6 +1,7 @@
 // inkveil-test-helper tray-watcher | silent-notifications [server-name] | grab-key <combination>
 //   | follow-latency <window-xid> <moves> <interval-ms> <dx>
 //   | screen-pixels <x> <y> <width> <height> | pattern-window <RRGGBB|checkerN> <x> <y> <w> <h>
+//   | screen-frames <moves> <interval-ms> <dx>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (command == "screen-pixels" && argc > 5) {
     return run_screen_pixels(argv[2], argv[3], argv[4], argv[5]);
   }
+  if (command == "screen-frames" && argc > 4) return run_screen_frames(argv[2], argv[3], argv[4]);
   if (command == "pattern-window" && argc > 6) {
     return run_pattern_window(argv[2], argv[3], argv[4], argv[5], argv[6]);
   }
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
             << " tray-watcher | silent-notifications [server-name] | grab-key <combination>\n"
                "  | follow-latency <window-xid> <moves> <interval-ms> <dx>\n"
                "  | screen-pixels <x> <y> <width> <height>\n"
-               "  | pattern-window <RRGGBB|checkerN> <x> <y> <width> <height>\n";
+               "  | pattern-window <RRGGBB|checkerN> <x> <y> <width> <height>\n"
+               "  | screen-frames <moves> <interval-ms> <dx>\n";
   return 2;
 }
