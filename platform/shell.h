@@ -262,6 +262,14 @@ class PointerSurface {
   virtual void hide() = 0;
 };
 
+// A key of the desktop's own that runs a command.
+struct DesktopKeybinding {
+  std::string id;  // the shortcut id
+  std::string title;
+  std::string accelerator;  // GTK syntax
+  std::string command;      // a shell command line
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -302,6 +310,14 @@ class Desktop {
   }
   // Lets go of a combination registered with exactly this text; fails when none is.
   virtual Status unregister_shortcut(const std::string& accelerator) = 0;
+  // Where the desktop runs commands on keys of its own list (GNOME before its portal binds
+  // shortcuts), the app's entries there. write_desktop_keybindings makes them exactly these (an
+  // empty list removes them); the user's other entries stay untouched.
+  [[nodiscard]] virtual bool desktop_keybindings_offered() const { return false; }
+  virtual Status write_desktop_keybindings(const std::vector<DesktopKeybinding>& bindings) {
+    (void)bindings;
+    return fail("this desktop keeps no keybindings for commands");
+  }
 
   // A system notification. Never blocks and never reports failure.
   virtual void notify(const std::string& title, const std::string& body) = 0;

@@ -26,7 +26,10 @@ std::optional<BindingSyntax> desktop_key_owner(const SessionFacts& facts, const 
 
 // get_desktop_bindings (overlay page only): {owner: "sway" | "hyprland" | null, lines: [...]},
 // the lines written from the shortcuts as they are now bound ([] without an owner).
-void add_desktop_binding_commands(bridge::Dispatcher& dispatcher, const ShortcutRegistry& shortcuts,
+// get_desktop_keybindings: {offered, enabled}, whether the desktop runs our shortcuts from its
+// own keybindings (GNOME); set_desktop_keybindings {enabled}: adds or removes those entries.
+// Where they are offered, the user is asked once, on the first turn of the main loop.
+void add_desktop_binding_commands(bridge::Dispatcher& dispatcher, ShortcutRegistry& shortcuts,
                                   DesktopKeyOwner owner);
 
 }  // namespace inkveil

@@ -119,4 +119,10 @@ std::string desktop_binding_lines(BindingSyntax syntax, const ShortcutBindings& 
   return text;
 }
 
+std::string shortcut_command(std::string_view id, std::string_view program) {
+  const auto remote = remote_action_for_shortcut(id);
+  if (!remote) return {};
+  return shell_quoted(program) + " --" + std::string(*remote);
+}
+
 }  // namespace inkveil

@@ -24,4 +24,8 @@ std::optional<std::string_view> remote_action_for_shortcut(std::string_view id);
 std::string desktop_binding_lines(BindingSyntax syntax, const ShortcutBindings& bindings,
                                   std::string_view program);
 
+// The shell command a desktop's own binding runs for shortcut id: `program --<action>`, program
+// quoted when it needs to be; "" for an id without a remote option.
+std::string shortcut_command(std::string_view id, std::string_view program);
+
 }  // namespace inkveil

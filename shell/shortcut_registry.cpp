@@ -28,8 +28,8 @@ void ShortcutRegistry::register_all(std::vector<GlobalShortcut> shortcuts,
 platform::Status ShortcutRegistry::hold(std::string_view id, const std::string& accelerator) {
   auto& action = actions_.find(id)->second;
   const auto* known = find_shortcut_action(id);
-  auto registered = desktop_.register_action_shortcut(id, known ? known->title : id, accelerator,
-                                                      action.handler);
+  auto registered =
+      desktop_.register_action_shortcut(id, known ? known->title : id, accelerator, action.handler);
   // Suspended, the grab only asks whether the desktop gives the combination.
   if (registered && suspended_) (void)desktop_.unregister_shortcut(accelerator);
   action.held = registered.has_value();
@@ -154,6 +154,7 @@ bridge::json ShortcutRegistry::describe() const {
 
 void ShortcutRegistry::changed() const {
   if (on_change_) on_change_();
+  for (const auto& watcher : watchers_) watcher();
 }
 
 }  // namespace inkveil

@@ -49,6 +49,9 @@ class ShortcutRegistry {
 
   // Runs after every change that went through.
   void on_change(std::function<void()> listener) { on_change_ = std::move(listener); }
+  // Also runs after every change that went through, beside the listener above.
+  void watch(std::function<void()> watcher) { watchers_.push_back(std::move(watcher)); }
+  [[nodiscard]] platform::Desktop& desktop() const { return desktop_; }
 
  private:
   struct Action {
@@ -67,6 +70,7 @@ class ShortcutRegistry {
   ShortcutBindings bindings_ = default_shortcut_bindings();
   std::map<std::string, Action, std::less<>> actions_;
   std::function<void()> on_change_;
+  std::vector<std::function<void()>> watchers_;
   bool suspended_ = false;
 };
 

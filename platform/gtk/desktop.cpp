@@ -10,6 +10,7 @@
 #include "platform/gtk/clipboard_read.h"
 #include "platform/gtk/clipboard_write.h"
 #include "platform/gtk/embedded_image.h"
+#include "platform/gtk/gnome_keybindings.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/monitors.h"
@@ -170,6 +171,33 @@ platform::Status GtkDesktop::register_action_shortcut(
     std::string_view id, std::string_view title, const std::string& accelerator,
     std::function<void(platform::KeyEvent)> handler) {
   return keys_.bind(id, title, accelerator, std::move(handler));
+}
+
+bool GtkDesktop::desktop_keybindings_offered() const {
+  // GNOME's keybindings reach native Wayland windows, which the X grabs do not; elsewhere the
+  // grabs, the portal or KDE's service already do.
+  const char* session = g_getenv("XDG_SESSION_TYPE");
+  const char* desktops = g_getenv("XDG_CURRENT_DESKTOP");
+  if (session == nullptr || std::string_view(session) != "wayland" || desktops == nullptr) {
+    return false;
+  }
+  const std::string names = std::string(":") + desktops + ":";
+  if (names.find(":GNOME:") == std::string::npos) return false;
+  return keys_.desktop_binds_nothing() && GnomeKeybindings::open().has_value();
+}
+
+platform::Status GtkDesktop::write_desktop_keybindings(
+    const std::vector<platform::DesktopKeybinding>& bindings) {
+  auto keybindings = GnomeKeybindings::open();
+  if (!keybindings) return std::unexpected(keybindings.error());
+  std::vector<GnomeKeybinding> entries;
+  for (const auto& binding : bindings) {
+    entries.push_back({.id = binding.id,
+                       .title = binding.title,
+                       .accelerator = binding.accelerator,
+                       .command = binding.command});
+  }
+  return keybindings->write(entries);
 }
 
 platform::Status GtkDesktop::unregister_shortcut(const std::string& accelerator) {

@@ -58,6 +58,9 @@ class GtkDesktop final : public platform::Desktop {
   platform::Status register_action_shortcut(
       std::string_view id, std::string_view title, const std::string& accelerator,
       std::function<void(platform::KeyEvent)> handler) override;
+  [[nodiscard]] bool desktop_keybindings_offered() const override;
+  platform::Status write_desktop_keybindings(
+      const std::vector<platform::DesktopKeybinding>& bindings) override;
   void notify(const std::string& title, const std::string& body) override;
   [[nodiscard]] platform::NotificationCorner notification_corner() const override;
   void read_clipboard(

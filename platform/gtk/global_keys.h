@@ -39,6 +39,10 @@ class GlobalKeys {
                         std::function<void(platform::KeyEvent)> handler);
   // Releases the grab of a combination bound with exactly this text.
   platform::Status unbind(const std::string& accelerator);
+  // Whether no desktop service (the portal, KDE's) binds the keys in this Wayland session.
+  [[nodiscard]] bool desktop_binds_nothing() const {
+    return !wayland_ || wayland_->service() == WaylandKeys::Service::none;
+  }
 
  private:
   struct Binding {

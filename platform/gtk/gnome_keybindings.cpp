@@ -10,9 +10,11 @@ namespace inkveil::gtk {
 namespace {
 
 constexpr const char* kListSchema = "org.gnome.settings-daemon.plugins.media-keys";
-constexpr const char* kEntrySchema = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
+constexpr const char* kEntrySchema =
+    "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
 constexpr const char* kListKey = "custom-keybindings";
-constexpr std::string_view kBase = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
+constexpr std::string_view kBase =
+    "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
 constexpr std::string_view kOurs = "inkveil-";
 
 std::string path_of(std::string_view id) {
@@ -95,11 +97,13 @@ platform::Status GnomeKeybindings::write(const std::vector<GnomeKeybinding>& bin
     const auto path = path_of(binding.id);
     GSettings* settings = entry(path);
     const auto name = "Inkveil: " + binding.title;
-    const bool written = g_settings_set_string(settings, "name", name.c_str()) != FALSE &&
-                         g_settings_set_string(settings, "command", binding.command.c_str()) != FALSE &&
-                         g_settings_set_string(settings, "binding", binding.accelerator.c_str()) != FALSE;
+    const bool written =
+        g_settings_set_string(settings, "name", name.c_str()) != FALSE &&
+        g_settings_set_string(settings, "command", binding.command.c_str()) != FALSE &&
+        g_settings_set_string(settings, "binding", binding.accelerator.c_str()) != FALSE;
     g_object_unref(settings);
-    if (!written) return platform::fail("GNOME's keybinding for " + binding.title + " cannot be written");
+    if (!written)
+      return platform::fail("GNOME's keybinding for " + binding.title + " cannot be written");
     wanted.push_back(path);
   }
   // The user's entries first, in their order; then ours.

@@ -56,7 +56,8 @@ std::unique_ptr<KGlobalAccel> KGlobalAccel::connect(GDBusConnection* bus, std::s
                                         std::move(friendly_name));
 }
 
-KGlobalAccel::KGlobalAccel(Token, GDBusConnection* bus, std::string component, std::string friendly_name)
+KGlobalAccel::KGlobalAccel(Token, GDBusConnection* bus, std::string component,
+                           std::string friendly_name)
     : bus_(static_cast<GDBusConnection*>(g_object_ref(bus))),
       component_(std::move(component)),
       friendly_name_(std::move(friendly_name)) {
@@ -101,8 +102,8 @@ platform::Status KGlobalAccel::set_keys(std::string_view id, std::string_view ti
   // The keys the action has now: none when another action holds them.
   VariantPtr given(g_variant_get_child_value(owned.get(), 0));
   gsize count = 0;
-  const auto* codes = static_cast<const gint32*>(
-      g_variant_get_fixed_array(given.get(), &count, sizeof(gint32)));
+  const auto* codes =
+      static_cast<const gint32*>(g_variant_get_fixed_array(given.get(), &count, sizeof(gint32)));
   for (gsize i = 0; i < count; ++i) {
     if (codes[i] == key) return {};
   }

@@ -81,10 +81,9 @@ PortalShortcuts::PortalShortcuts(Token, GDBusConnection* bus)
     : bus_(static_cast<GDBusConnection*>(g_object_ref(bus))),
       sender_(request_sender(bus)),
       cancellable_(g_cancellable_new()) {
-  subscription_ =
-      g_dbus_connection_signal_subscribe(bus_, kPortal, nullptr, nullptr, nullptr, nullptr,
-                                         G_DBUS_SIGNAL_FLAGS_NONE, &PortalShortcuts::on_signal,
-                                         this, nullptr);
+  subscription_ = g_dbus_connection_signal_subscribe(bus_, kPortal, nullptr, nullptr, nullptr,
+                                                     nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                     &PortalShortcuts::on_signal, this, nullptr);
 }
 
 PortalShortcuts::~PortalShortcuts() {
@@ -116,8 +115,7 @@ void PortalShortcuts::request(const char* method, GVariant* parameters, const st
 void PortalShortcuts::on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Call> call(static_cast<Call*>(data));
   GError* raw = nullptr;
-  const VariantPtr reply(
-      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw));
+  const VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw));
   const ErrorPtr error(raw);
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto& self = *call->owner;
@@ -182,44 +180,43 @@ void PortalShortcuts::bind_all(std::vector<PortalShortcut> shortcuts,
                         g_variant_new_string(create_token.c_str()));
   g_variant_builder_add(&options, "{sv}", "session_handle_token",
                         g_variant_new_string(session_token.c_str()));
-  request(
-      "CreateSession", g_variant_new("(a{sv})", &options), create_token,
-      [this, shortcuts = std::move(shortcuts),
-       done = std::move(done)](platform::Result<GVariant*> created) mutable {
-        if (!created) return done(std::unexpected(created.error()));
-        const gchar* handle = nullptr;
-        if (!g_variant_lookup(*created, "session_handle", "&s", &handle) &&
-            !g_variant_lookup(*created, "session_handle", "&o", &handle)) {
-          return done(platform::fail("the desktop portal made no shortcut session"));
-        }
-        session_ = handle;
-        GVariantBuilder list;
-        g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
-        for (const auto& shortcut : shortcuts) {
-          GVariantBuilder properties;
-          g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-          g_variant_builder_add(&properties, "{sv}", "description",
-                                g_variant_new_string(shortcut.title.c_str()));
-          if (const auto trigger = portal_trigger(shortcut.accelerator)) {
-            g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
-                                  g_variant_new_string(trigger->c_str()));
-          }
-          g_variant_builder_add(&list, "(sa{sv})", shortcut.id.c_str(), &properties);
-        }
-        const auto bind_token = "inkveil_" + std::to_string(++next_token_);
-        GVariantBuilder bind_options;
-        g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&bind_options, "{sv}", "handle_token",
-                              g_variant_new_string(bind_token.c_str()));
-        request("BindShortcuts",
-                g_variant_new("(oa(sa{sv})sa{sv})", session_.c_str(), &list, "", &bind_options),
-                bind_token, [done = std::move(done)](platform::Result<GVariant*> bound) {
-                  if (!bound) return done(std::unexpected(bound.error()));
-                  const VariantPtr given(
-                      g_variant_lookup_value(*bound, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")));
-                  done(portal_bound_shortcuts(given.get()));
-                });
-      });
+  request("CreateSession", g_variant_new("(a{sv})", &options), create_token,
+          [this, shortcuts = std::move(shortcuts),
+           done = std::move(done)](platform::Result<GVariant*> created) mutable {
+            if (!created) return done(std::unexpected(created.error()));
+            const gchar* handle = nullptr;
+            if (!g_variant_lookup(*created, "session_handle", "&s", &handle) &&
+                !g_variant_lookup(*created, "session_handle", "&o", &handle)) {
+              return done(platform::fail("the desktop portal made no shortcut session"));
+            }
+            session_ = handle;
+            GVariantBuilder list;
+            g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
+            for (const auto& shortcut : shortcuts) {
+              GVariantBuilder properties;
+              g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+              g_variant_builder_add(&properties, "{sv}", "description",
+                                    g_variant_new_string(shortcut.title.c_str()));
+              if (const auto trigger = portal_trigger(shortcut.accelerator)) {
+                g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
+                                      g_variant_new_string(trigger->c_str()));
+              }
+              g_variant_builder_add(&list, "(sa{sv})", shortcut.id.c_str(), &properties);
+            }
+            const auto bind_token = "inkveil_" + std::to_string(++next_token_);
+            GVariantBuilder bind_options;
+            g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
+            g_variant_builder_add(&bind_options, "{sv}", "handle_token",
+                                  g_variant_new_string(bind_token.c_str()));
+            request("BindShortcuts",
+                    g_variant_new("(oa(sa{sv})sa{sv})", session_.c_str(), &list, "", &bind_options),
+                    bind_token, [done = std::move(done)](platform::Result<GVariant*> bound) {
+                      if (!bound) return done(std::unexpected(bound.error()));
+                      const VariantPtr given(
+                          g_variant_lookup_value(*bound, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")));
+                      done(portal_bound_shortcuts(given.get()));
+                    });
+          });
 }
 
 }  // namespace inkveil::gtk

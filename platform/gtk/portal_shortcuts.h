@@ -41,7 +41,8 @@ class PortalShortcuts {
 
   // Binds shortcuts in a new session (closing the previous one), then calls done with what the
   // desktop bound, or an error. An empty map: the desktop binds nothing this way.
-  void bind_all(std::vector<PortalShortcut> shortcuts, std::function<void(platform::Result<Bound>)> done);
+  void bind_all(std::vector<PortalShortcut> shortcuts,
+                std::function<void(platform::Result<Bound>)> done);
   // Runs on every activation of a bound id in the current session.
   void on_activated(std::function<void(const std::string& id)> listener) {
     activated_ = std::move(listener);

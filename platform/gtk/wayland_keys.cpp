@@ -29,9 +29,9 @@ platform::Status WaylandKeys::bind(std::string_view id, std::string_view title,
   if (service_ == Service::kglobalaccel) {
     if (auto bound = kde_->bind(id, title, accelerator, handler); !bound) return bound;
   }
-  entries_.insert_or_assign(
-      std::string(id),
-      Entry{.title = std::string(title), .accelerator = accelerator, .handler = std::move(handler)});
+  entries_.insert_or_assign(std::string(id), Entry{.title = std::string(title),
+                                                   .accelerator = accelerator,
+                                                   .handler = std::move(handler)});
   if (service_ == Service::portal) schedule_portal();
   return {};
 }

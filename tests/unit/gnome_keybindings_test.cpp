@@ -60,11 +60,13 @@ class GnomeKeybindings : public ::testing::Test {
 
   GSettings* open(const char* schema_id, const std::string& path = "") const {
     GSettingsSchema* schema = g_settings_schema_source_lookup(source_, schema_id, FALSE);
-    GSettings* settings = g_settings_new_full(schema, backend_, path.empty() ? nullptr : path.c_str());
+    GSettings* settings =
+        g_settings_new_full(schema, backend_, path.empty() ? nullptr : path.c_str());
     g_settings_schema_unref(schema);
     return settings;
   }
-  void set_entry(const std::string& path, const char* name, const char* binding, const char* command) const {
+  void set_entry(const std::string& path, const char* name, const char* binding,
+                 const char* command) const {
     GSettings* settings = open(kEntry, path);
     g_settings_set_string(settings, "name", name);
     g_settings_set_string(settings, "binding", binding);
@@ -124,7 +126,8 @@ TEST_F(GnomeKeybindings, WritesOneNamedEntryPerBoundIdBesideTheUsersOwn) {
 
   std::vector<std::string> expected{kBase + "custom0/"};
   for (const auto& action : kShortcutActions) {
-    if (action.id != "toggle-disc") expected.push_back(kBase + "inkveil-" + std::string(action.id) + "/");
+    if (action.id != "toggle-disc")
+      expected.push_back(kBase + "inkveil-" + std::string(action.id) + "/");
   }
   EXPECT_EQ(list(), expected);
   EXPECT_EQ(entry(kBase + "inkveil-toggle-overlay/"),
@@ -165,9 +168,9 @@ TEST_F(GnomeKeybindings, RewritingAndRemovingTouchExactlyOurEntries) {
 }
 
 TEST_F(GnomeKeybindings, WithoutGnomesSchemasItSaysSo) {
-  GSettingsSchemaSource* other = compile(
-      folder_ / "other",
-      R"xml(<schemalist><schema id="org.example.other" path="/org/example/other/">
+  GSettingsSchemaSource* other =
+      compile(folder_ / "other",
+              R"xml(<schemalist><schema id="org.example.other" path="/org/example/other/">
         <key name="x" type="s"><default>''</default></key></schema></schemalist>)xml");
   ASSERT_NE(other, nullptr);
   const auto keys = gtk::GnomeKeybindings::open(other, backend_);

@@ -59,9 +59,7 @@ struct FakeKGlobalAccel {
       : taken_(std::move(taken)),
         service(bus, "org.kde.kglobalaccel", "/kglobalaccel", kXml,
                 [this](const std::string&, const std::string& method, GVariant* parameters,
-                       const std::string&) {
-                  return answer(method, parameters);
-                }) {}
+                       const std::string&) { return answer(method, parameters); }) {}
 
   GVariant* answer(const std::string& method, GVariant* parameters) const {
     if (method == "doRegister") return g_variant_new("()");
@@ -74,7 +72,8 @@ struct FakeKGlobalAccel {
     const auto* codes =
         static_cast<const gint32*>(g_variant_get_fixed_array(keys, &count, sizeof(gint32)));
     for (gsize i = 0; i < count; ++i) {
-      if ((flags & 1U) != 0 || !taken_.contains(codes[i])) g_variant_builder_add(&given, "i", codes[i]);
+      if ((flags & 1U) != 0 || !taken_.contains(codes[i]))
+        g_variant_builder_add(&given, "i", codes[i]);
     }
     g_variant_unref(keys);
     return g_variant_new("(ai)", &given);
@@ -119,8 +118,8 @@ TEST(KGlobalAccel, EveryShortcutIdIsRegisteredWithItsDefaultAndItsKeys) {
     EXPECT_EQ(calls[3 * i], "doRegister(" + names + ",)");
     EXPECT_EQ(calls[3 * i + 1],
               "setShortcut(" + names + ", [" + code(action.default_accelerator) + "], 1)");
-    EXPECT_EQ(calls[3 * i + 2], "setShortcut(" + names + ", [" +
-                                    code(bindings[std::string(action.id)]) + "], 6)");
+    EXPECT_EQ(calls[3 * i + 2],
+              "setShortcut(" + names + ", [" + code(bindings[std::string(action.id)]) + "], 6)");
   }
 }
 
@@ -166,9 +165,8 @@ TEST(KGlobalAccel, KeysKdeGivesToAnotherActionAreRefusedAndNoServiceMeansNone) {
   auto accel = gtk::KGlobalAccel::connect(client.bus, "inkveil", "Inkveil");
   ASSERT_TRUE(accel);
   bool fired = false;
-  const auto refused =
-      accel->bind("next-monitor", "Move to next monitor", "<Control><Shift>m",
-                  [&](platform::KeyEvent) { fired = true; });
+  const auto refused = accel->bind("next-monitor", "Move to next monitor", "<Control><Shift>m",
+                                   [&](platform::KeyEvent) { fired = true; });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "KDE gives the combination to another shortcut");
   EXPECT_FALSE(accel->unbind("next-monitor"));

@@ -45,10 +45,9 @@ class FakePortal {
                        const std::string& sender) { return answer(method, parameters, sender); }) {}
 
   void activate(const char* id) const {
-    service.emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts",
-                 "Activated",
-                 g_variant_new("(ost@a{sv})", kSession, id, guint64{7},
-                               g_variant_new("a{sv}", nullptr)));
+    service.emit(
+        "/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts", "Activated",
+        g_variant_new("(ost@a{sv})", kSession, id, guint64{7}, g_variant_new("a{sv}", nullptr)));
   }
 
  private:
@@ -115,10 +114,9 @@ TEST(PortalShortcuts, BindsEveryIdWithItsPreferredKeysInOneSessionAndActsOnActiv
   ASSERT_EQ(keys.service(), gtk::WaylandKeys::Service::portal);
   std::vector<std::string> fired;
   for (const auto& action : kShortcutActions) {
-    ASSERT_TRUE(keys.bind(action.id, action.title, std::string(action.default_accelerator),
-                          [&fired, id = std::string(action.id)](platform::KeyEvent) {
-                            fired.push_back(id);
-                          }));
+    ASSERT_TRUE(keys.bind(
+        action.id, action.title, std::string(action.default_accelerator),
+        [&fired, id = std::string(action.id)](platform::KeyEvent) { fired.push_back(id); }));
   }
   ASSERT_TRUE(PrivateBus::run_until([&] { return !keys.portal_bound().empty(); }));
   EXPECT_EQ(keys.portal_bound().size(), kShortcutActions.size());

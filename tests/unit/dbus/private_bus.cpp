@@ -38,8 +38,8 @@ bool PrivateBus::run_until(const std::function<bool()>& done) {
   return true;
 }
 
-FakeService::FakeService(const PrivateBus& bus, std::string name, std::string path,
-                         std::string xml, Answer answer)
+FakeService::FakeService(const PrivateBus& bus, std::string name, std::string path, std::string xml,
+                         Answer answer)
     : connection_(bus.connect()),
       path_(std::move(path)),
       xml_(std::move(xml)),
@@ -54,14 +54,14 @@ FakeService::FakeService(const PrivateBus& bus, std::string name, std::string pa
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml_.c_str(), nullptr);
     static const GDBusInterfaceVTable kVTable{&FakeService::on_call, nullptr, nullptr, {}};
     for (auto** info = node->interfaces; *info != nullptr; ++info) {
-      g_dbus_connection_register_object(connection_, path_.c_str(), *info, &kVTable, this,
-                                        nullptr, nullptr);
+      g_dbus_connection_register_object(connection_, path_.c_str(), *info, &kVTable, this, nullptr,
+                                        nullptr);
     }
     g_dbus_node_info_unref(node);
     GVariant* owned = g_dbus_connection_call_sync(
         connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", name.c_str(), 4U), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        -1, nullptr, nullptr);
+        "RequestName", g_variant_new("(su)", name.c_str(), 4U), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+        nullptr, nullptr);
     if (owned != nullptr) g_variant_unref(owned);
     {
       const std::lock_guard lock(ready_mutex);
@@ -96,8 +96,8 @@ void FakeService::emit(const std::string& path, const std::string& interface,
   g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
 }
 
-void FakeService::on_call(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interface,
-                          const gchar* method, GVariant* parameters,
+void FakeService::on_call(GDBusConnection*, const gchar* sender, const gchar*,
+                          const gchar* interface, const gchar* method, GVariant* parameters,
                           GDBusMethodInvocation* invocation, gpointer self) {
   auto& service = *static_cast<FakeService*>(self);
   {
