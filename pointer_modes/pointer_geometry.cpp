@@ -2,8 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace inkveil {
+
+platform::Result<PointerModeSettings> checked_pointer_mode_settings(
+    const PointerModeSettings& settings) {
+  const auto outside = [](auto value, auto low, auto high) {
+    return !(value >= low && value <= high);
+  };
+  if (settings.laser_colour.a != 255) return platform::fail("The laser colour must be opaque");
+  if (outside(settings.laser_fade, kMinLaserFade, kMaxLaserFade)) {
+    return platform::fail("The laser's fade time must be 200 to 5000 ms, not " +
+                          std::to_string(settings.laser_fade.count()));
+  }
+  if (outside(settings.spotlight_radius, kMinSpotlightRadius, kMaxSpotlightRadius)) {
+    return platform::fail("The spotlight's radius must be 40 to 800 px, not " +
+                          std::to_string(settings.spotlight_radius));
+  }
+  if (outside(settings.spotlight_dim, kMinSpotlightDim, kMaxSpotlightDim)) {
+    return platform::fail("The spotlight's dimming must be 0.1 to 0.9");
+  }
+  if (outside(settings.lens_zoom, kMinLensZoom, kMaxLensZoom)) {
+    return platform::fail("The magnifier's zoom must be 1.5 to 4");
+  }
+  return settings;
+}
 
 int wheel_spotlight_radius(int radius, int steps) {
   return std::clamp(radius + steps * kSpotlightRadiusStep, kMinSpotlightRadius,

@@ -26,6 +26,15 @@ inline constexpr double kMaxLensZoom = 4.0;
 inline constexpr double kLensZoomStep = 0.25;
 inline constexpr double kLaserDotRadius = 7;
 
+inline constexpr std::chrono::milliseconds kMinLaserFade{200};
+inline constexpr std::chrono::milliseconds kMaxLaserFade{5000};
+inline constexpr double kMinSpotlightDim = 0.1;
+inline constexpr double kMaxSpotlightDim = 0.9;
+
+// The settings when every value is within its bounds; else which one is not, and its bounds.
+platform::Result<PointerModeSettings> checked_pointer_mode_settings(
+    const PointerModeSettings& settings);
+
 // The radius after this many wheel turns, within its bounds.
 int wheel_spotlight_radius(int radius, int steps);
 // The zoom after this many wheel turns, within its bounds.

@@ -148,6 +148,22 @@ describe("pointer modes", () => {
     );
     assert.equal(clicks().at(-1).button, 4);
 
+    // The settings' dimming, as the settings dialog hands it over.
+    const settings = await mode();
+    delete settings.mode;
+    const set = await app.invoke("main", "set_pointer_mode_settings", {
+      ...settings,
+      spotlightDim: 0.3,
+    });
+    assert.equal(set.ok, true, set.error);
+    await waitForPixel(
+      "dimmed by 0.3",
+      1040,
+      400,
+      BLUE.map((c) => c * 0.7),
+    );
+    await app.invoke("main", "set_pointer_mode_settings", settings);
+
     await switchOffAndExpect(desktop);
     await window.stop();
     window = null;

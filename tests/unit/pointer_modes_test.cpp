@@ -196,3 +196,46 @@ TEST_F(PointerModeKey, AModeThatCannotShowSaysWhyAndStaysOff) {
 
 }  // namespace
 }  // namespace inkveil
+
+namespace inkveil {
+namespace {
+
+using PointerModeSettingsCommand = testing::StartedApp;
+
+TEST_F(PointerModeSettingsCommand, TakesSettingsWithinBoundsAndRefusesTheRestWholesale) {
+  const testing::json wanted{{"laserColor", "#00FF80"},
+                             {"spotlightDim", 0.5},
+                             {"laserFadeMs", 1500},
+                             {"lensZoom", 3},
+                             {"spotlightRadius", 200}};
+  const auto set = call("set_pointer_mode_settings", wanted);
+  ASSERT_TRUE(set) << set.error();
+  EXPECT_EQ(*set, (testing::json{{"mode", "off"},
+                                 {"laserColor", "#00ff80"},
+                                 {"laserFadeMs", 1500},
+                                 {"spotlightRadius", 200},
+                                 {"spotlightDim", 0.5},
+                                 {"lensZoom", 3.0}}));
+  struct Case {
+    const char* key;
+    testing::json value;
+    std::string error;
+  };
+  for (const auto& c :
+       {Case{"laserColor", "red", "Invalid hex color: red"},
+        Case{"laserFadeMs", 100, "The laser's fade time must be 200 to 5000 ms, not 100"},
+        Case{"laserFadeMs", 1e12, "Pointer mode settings out of range"},
+        Case{"spotlightRadius", 10, "The spotlight's radius must be 40 to 800 px, not 10"},
+        Case{"spotlightDim", 1.5, "The spotlight's dimming must be 0.1 to 0.9"},
+        Case{"lensZoom", 8, "The magnifier's zoom must be 1.5 to 4"}}) {
+    auto args = wanted;
+    args[c.key] = c.value;
+    const auto refused = call("set_pointer_mode_settings", args);
+    ASSERT_FALSE(refused) << c.key;
+    EXPECT_EQ(refused.error(), c.error);
+  }
+  EXPECT_EQ(*call("get_pointer_modes"), *set) << "a refusal changes nothing";
+}
+
+}  // namespace
+}  // namespace inkveil

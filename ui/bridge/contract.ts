@@ -43,6 +43,8 @@ export interface CommandArgs {
   reset_shortcuts: { id?: string | null };
   suspend_global_shortcuts: { suspended: boolean };
   get_desktop_bindings: Record<string, never>;
+  get_desktop_keybindings: Record<string, never>;
+  set_desktop_keybindings: { enabled: boolean };
   start_timer: { seconds: number };
   pause_timer: Record<string, never>;
   reset_timer: Record<string, never>;
@@ -52,6 +54,13 @@ export interface CommandArgs {
   get_pointer_modes: Record<string, never>;
   set_pointer_mode: { mode: "off" | "laser" | "spotlight" | "magnifier" };
   cycle_pointer_mode: Record<string, never>;
+  set_pointer_mode_settings: {
+    laserColor: string;
+    laserFadeMs: number;
+    spotlightRadius: number;
+    spotlightDim: number;
+    lensZoom: number;
+  };
   set_cursor_highlight_color: { color: string };
   toggle_cursor_circle_highlight: Record<string, never>;
   set_cursor_circle_highlight_color: { color: string };
@@ -129,6 +138,8 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   reset_shortcuts: ["main"],
   suspend_global_shortcuts: ["main"],
   get_desktop_bindings: ["main"],
+  get_desktop_keybindings: ["main"],
+  set_desktop_keybindings: ["main"],
   start_timer: [
     "main",
     "cursor-highlight",
@@ -168,6 +179,7 @@ export const COMMAND_WINDOWS: Record<CommandName, readonly WindowLabel[]> = {
   get_pointer_modes: ["main"],
   set_pointer_mode: ["main"],
   cycle_pointer_mode: ["main"],
+  set_pointer_mode_settings: ["main"],
   set_cursor_highlight_color: [
     "main",
     "cursor-highlight",

@@ -22,6 +22,7 @@ export const StorageKeys = {
   discColor: "cursor_circle_highlight_color",
   ringColorPicked: "cursorHighlightColor",
   discColorPicked: "circleHighlightColor",
+  pointerModes: "inkveil_pointer_modes",
 } as const;
 
 export type StorageKey = (typeof StorageKeys)[keyof typeof StorageKeys];

@@ -12,6 +12,7 @@ import {
   CURSOR_SHOWN_KEY,
 } from "./highlight-color-storage";
 import { AtStartSetting } from "./AtStartSetting";
+import { PointerModesSetting } from "./PointerModesSetting";
 import { StartAtLoginSetting } from "./StartAtLoginSetting";
 import { ShortcutsSetting } from "./ShortcutsSetting";
 import { StartMinimizedSetting } from "./StartMinimizedSetting";
@@ -121,6 +122,7 @@ export function SettingsDialog({
                 onChange={circle.change}
               />
             </section>
+            <PointerModesSetting open={open} />
             <ShortcutsSetting />
             <section className="settings-section">
               <h3 className="settings-section__heading">Updates</h3>
