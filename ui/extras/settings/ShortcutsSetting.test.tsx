@@ -43,6 +43,10 @@ const desktopLines = () => [
   `bindsym --no-repeat ${list[0]!.display} exec /usr/bin/inkveil --toggle`,
 ];
 
+// GNOME's keybindings for the shortcuts: offered or not, and a refusal to write them.
+let keybindings = { offered: false, enabled: false };
+let keybindingRefusal: string | null = null;
+
 let root: Root;
 let post: ReturnType<typeof installFakeShell>;
 const sent = (cmd: string) =>
@@ -55,6 +59,12 @@ beforeAll(async () => {
   post = installFakeShell((m) => {
     if (m.cmd === "shell:event.listen") return 3;
     if (m.cmd === "get_shortcuts") return list;
+    if (m.cmd === "get_desktop_keybindings") return keybindings;
+    if (m.cmd === "set_desktop_keybindings") {
+      if (keybindingRefusal) throw new Error(keybindingRefusal);
+      keybindings = { ...keybindings, ...(m.args as { enabled: boolean }) };
+      return keybindings;
+    }
     if (m.cmd === "get_desktop_bindings")
       return { owner, lines: owner ? desktopLines() : [] };
     if (m.cmd === "set_shortcut") {
@@ -243,5 +253,26 @@ describe("the shortcuts section", () => {
     expect(byTestId("desktop-key-lines")!.textContent).toContain(
       "bindsym --no-repeat F9 exec",
     );
+  });
+
+  it("where GNOME offers its keybindings, a switch adds and removes them and a refusal springs back", async () => {
+    const toggle = () => byTestId("desktop-keybindings");
+    expect(toggle()).toBeNull();
+    keybindings = { offered: true, enabled: false };
+    await act(async () => root.render(<></>));
+    await act(async () => root.render(<ShortcutsSetting />));
+    expect(toggle()!.getAttribute("aria-checked")).toBe("false");
+    await act(async () => toggle()!.click());
+    expect(sent("set_desktop_keybindings")).toEqual([{ enabled: true }]);
+    expect(toggle()!.getAttribute("aria-checked")).toBe("true");
+
+    keybindingRefusal = "GNOME's keybinding list cannot be written";
+    await act(async () => toggle()!.click());
+    expect(toggle()!.getAttribute("aria-checked")).toBe("true");
+    expect(document.body.textContent).toContain(
+      "GNOME's keybinding list cannot be written",
+    );
+    keybindingRefusal = null;
+    keybindings = { offered: false, enabled: false };
   });
 });

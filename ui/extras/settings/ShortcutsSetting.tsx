@@ -1,6 +1,7 @@
 import "./ShortcutsSetting.css";
 
 import { useGlobalShortcuts } from "../shortcuts/use-global-shortcuts";
+import { DesktopKeybindingsSetting } from "./DesktopKeybindingsSetting";
 import { DesktopOwnedKeys } from "./DesktopOwnedKeys";
 import { ShortcutRecorderRow } from "./ShortcutRecorderRow";
 import type { RecorderStep } from "./shortcut-from-key";
@@ -44,6 +45,7 @@ export function ShortcutsSetting() {
       {desktop.owner !== null && (
         <DesktopOwnedKeys owner={desktop.owner} lines={desktop.lines} />
       )}
+      <DesktopKeybindingsSetting />
       {shortcuts.map((shortcut) => (
         <ShortcutRecorderRow
           key={shortcut.id}
