@@ -16,12 +16,13 @@ run_pkgs=(xvfb xcompmgr dbus dbus-x11 sound-theme-freedesktop pulseaudio-utils l
 # the app tests a display with two monitors (Xvfb shows one). sqlite3 takes the README's backup.
 # sway (headless, software rendering), grim and wtype: the Wayland app tests' compositor,
 # screenshots and keys. kwin-wayland (~200 MB, ~45 s to install) and the fake-input protocol's
-# XML: the KDE app test's compositor and its input tool.
+# XML: the KDE app test's compositor and its input tool. gnome-settings-daemon-common (~5 MB,
+# ~4 s): the schemas of GNOME's custom keybindings, which the GNOME keybindings test writes.
 test_pkgs=(libgtest-dev libgmock-dev clang-16 libclang-rt-16-dev chromium dunst imagemagick
   libglib2.0-bin procps x11-utils xdotool desktop-file-utils appstream xclip
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils sqlite3
   sway grim wtype xwayland
-  kwin-wayland plasma-wayland-protocols)
+  kwin-wayland plasma-wayland-protocols gnome-settings-daemon-common)
 
 pkgs=("${build_pkgs[@]}")
 case "$kind" in
