@@ -30,6 +30,7 @@ import {
 } from "./large-drawing.mjs";
 import { median, uptime } from "./overlay.mjs";
 import { descendants } from "./process-tree.mjs";
+import { summarize } from "./summary.mjs";
 
 const PASTE_TARGET_S = 2;
 const OPEN_TARGET_S = 3;
@@ -343,5 +344,12 @@ for (const [name, { paste, open }] of results) {
       `PSS +${open.map((o) => mib(o.after.pss - o.before.pss)).join("/")} MiB, ` +
       `RSS +${open.map((o) => mib(o.after.rss - o.before.rss)).join("/")} MiB`,
   );
+  const suffix = bins.length > 1 ? `_${name}` : "";
+  summarize(`large_paste_stored_s${suffix}`, median(paste), { target: PASTE_TARGET_S, unit: "s" });
+  summarize(`large_page_drawn_s${suffix}`, median(open.map((o) => o.seconds)), { target: OPEN_TARGET_S, unit: "s" });
+  summarize(`large_page_pss_growth_mib${suffix}`, median(open.map((o) => o.after.pss - o.before.pss)), {
+    target: OPEN_MEMORY_TARGET_MIB,
+    unit: "MiB",
+  });
   if (median(paste) > PASTE_TARGET_S || median(open.map((o) => o.seconds)) > OPEN_TARGET_S) process.exitCode = 1;
 }
