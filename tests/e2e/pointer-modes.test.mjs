@@ -4,7 +4,12 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { App, waitFor, run, skipTour } from "./support/app.mjs";
-import { Reporter, helperPath, focusNothing } from "./support/desktop.mjs";
+import {
+  Reporter,
+  helperPath,
+  startTrayWatcher,
+  trayItemOf,
+} from "./support/desktop.mjs";
 import { screenPixels } from "./support/screen-truth.mjs";
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -58,6 +63,8 @@ const whole = { x: 0, y: 0, width: WIDTH, height: HEIGHT };
 describe("pointer modes", () => {
   let app;
   let window;
+  let watcher;
+  let tray;
   const mode = async () =>
     (await app.invoke("main", "get_pointer_modes")).value;
   const setMode = (name) =>
@@ -79,8 +86,10 @@ describe("pointer modes", () => {
   }
 
   before(async () => {
+    watcher = await startTrayWatcher();
     app = await App.start();
     await skipTour(app);
+    tray = await trayItemOf(watcher, app);
     // The modes work over whatever is on screen; here the overlay is out of the way.
     await app.invoke("main", "toggle_window_visibility");
     await waitFor(
@@ -91,6 +100,20 @@ describe("pointer modes", () => {
   after(async () => {
     await window?.stop();
     await app?.dispose();
+    await watcher?.stop();
+  });
+
+  test("the tray item steps through the modes and names the one that is on", async () => {
+    await tray.click("Pointer Mode: Off");
+    await waitFor("laser", async () => (await mode()).mode === "laser");
+    await waitFor("the item retitled", () => tray.entry("Pointer Mode: Laser"));
+    await tray.click("Pointer Mode: Laser");
+    await waitFor("spotlight", async () => (await mode()).mode === "spotlight");
+    await waitFor("the item retitled", () =>
+      tray.entry("Pointer Mode: Spotlight"),
+    );
+    await setMode("off");
+    await waitFor("the item retitled", () => tray.entry("Pointer Mode: Off"));
   });
 
   test("spotlight: clear around the pointer, dimmed by the set factor beyond; clicks and keys still reach the window", async () => {

@@ -144,6 +144,8 @@ describe("the tray over D-Bus", () => {
         "-",
         "Show Circle Highlight [Control+Shift+x]",
         "-",
+        "Pointer Mode: Off [Control+Shift+l]",
+        "-",
         "Show/Hide [Control+Shift+d]",
         "Pass Clicks Through [Control+Shift+g]",
         "Move to Next Monitor [Control+Shift+m]",
