@@ -187,9 +187,13 @@ TEST_F(RemoteActions, AFreshStartKeepsThePagesEventUntilThePageListens) {
   EXPECT_EQ(take_events(), std::vector<std::string>{emitted("show-settings")});
 }
 
-TEST_F(RemoteActions, QuitSavesThePageFirst) {
-  ASSERT_TRUE(perform({"quit", std::nullopt, std::nullopt}, false));
-  EXPECT_EQ(desktop.quit_status_, std::nullopt) << "waits for the page to save";
+TEST_F(RemoteActions, QuitSavesThePageFirstAndAnswersOnceItEnds) {
+  const auto outcome = start_action({"quit", std::nullopt, std::nullopt});
+  EXPECT_EQ(*outcome, std::nullopt) << "the caller waits for the page to save";
+  EXPECT_EQ(desktop.quit_status_, std::nullopt);
+  overlay.script_calls_.at(0).answer(testing::json(true));
+  EXPECT_EQ(*outcome, platform::Status{});
+  EXPECT_EQ(desktop.quit_status_, 0);
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ TEST_F(Quit, KeepsWhatThePageCouldNotStoreInTheRecoveryFile) {
   EXPECT_NE(errors[0].find("kept in " + file.string()), std::string::npos) << errors[0];
 }
 
+TEST_F(Quit, EveryRemoteQuitGetsTheQuitsOutcome) {
+  const RemoteAction quit{"quit", std::nullopt, std::nullopt};
+  const auto first = start_action(quit);
+  const auto second = start_action(quit);  // asked again while the page saves
+  EXPECT_EQ(overlay.script_calls_.size(), 1u);
+  overlay.script_calls_[0].answer(json(R"({"version":1,"pages":[],"files":[],"list":null})"));
+  for (const auto& outcome : {first, second}) {
+    ASSERT_TRUE(outcome->has_value());
+    ASSERT_FALSE(**outcome) << "the drawings went to the recovery file, not the store";
+    EXPECT_NE((*outcome)->error().find("kept in"), std::string::npos) << (*outcome)->error();
+  }
+  EXPECT_EQ(perform(quit, false), platform::Status{}) << "after the quit, at once";
+}
+
 TEST_F(Quit, ExitsNonZeroWhenThePageCannotSayOrNeverAnswers) {
   app.request_quit();
   overlay.script_calls_[0].answer(platform::fail("ReferenceError: x is not defined"));
