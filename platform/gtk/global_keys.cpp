@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/x11_keys.h"
 
 namespace inkveil::gtk {
@@ -36,13 +37,11 @@ GlobalKeys::GlobalKeys() : root_(on_x11_display() ? gdk_get_default_root_window(
   // the focus: the portal, where it binds, covers the native windows too.
   const char* session = g_getenv("XDG_SESSION_TYPE");
   if (root_ == nullptr || (session != nullptr && std::string_view(session) == "wayland")) {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (error != nullptr) g_error_free(error);
-    wayland_ = std::make_unique<WaylandKeys>(bus, INKVEIL_APP_ID, [](const std::string& line) {
-      g_printerr("inkveil: %s\n", line.c_str());
-    });
-    if (bus != nullptr) g_object_unref(bus);
+    ErrorSlot error;
+    const auto bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    wayland_ = std::make_unique<WaylandKeys>(
+        bus.get(), INKVEIL_APP_ID,
+        [](const std::string& line) { g_printerr("inkveil: %s\n", line.c_str()); });
   }
   if (root_ == nullptr) return;
   gdk_window_add_filter(root_, &GlobalKeys::on_x_event, this);

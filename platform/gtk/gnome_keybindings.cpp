@@ -52,42 +52,26 @@ platform::Result<GnomeKeybindings> GnomeKeybindings::open(GSettingsSchemaSource*
                                                           GSettingsBackend* backend) {
   if (source == nullptr) source = g_settings_schema_source_get_default();
   if (source == nullptr) return platform::fail("no GSettings schemas are installed");
-  GSettingsSchema* list = g_settings_schema_source_lookup(source, kListSchema, TRUE);
-  GSettingsSchema* entry = g_settings_schema_source_lookup(source, kEntrySchema, TRUE);
-  if (list == nullptr || entry == nullptr) {
-    if (list != nullptr) g_settings_schema_unref(list);
-    if (entry != nullptr) g_settings_schema_unref(entry);
-    return platform::fail("GNOME's custom keybindings are not installed here");
-  }
-  return GnomeKeybindings(list, entry, backend);
+  SettingsSchemaPtr list(g_settings_schema_source_lookup(source, kListSchema, TRUE));
+  SettingsSchemaPtr entry(g_settings_schema_source_lookup(source, kEntrySchema, TRUE));
+  if (!list || !entry) return platform::fail("GNOME's custom keybindings are not installed here");
+  return GnomeKeybindings(std::move(list), std::move(entry), backend);
 }
 
-GnomeKeybindings::GnomeKeybindings(GSettingsSchema* list_schema, GSettingsSchema* entry_schema,
+GnomeKeybindings::GnomeKeybindings(SettingsSchemaPtr list_schema, SettingsSchemaPtr entry_schema,
                                    GSettingsBackend* backend)
-    : list_schema_(list_schema),
-      entry_schema_(entry_schema),
-      backend_(backend != nullptr ? static_cast<GSettingsBackend*>(g_object_ref(backend))
-                                  : nullptr),
-      list_(g_settings_new_full(list_schema, backend, nullptr)) {}
-
-GnomeKeybindings::GnomeKeybindings(GnomeKeybindings&& other) noexcept
-    : list_schema_(std::exchange(other.list_schema_, nullptr)),
-      entry_schema_(std::exchange(other.entry_schema_, nullptr)),
-      backend_(std::exchange(other.backend_, nullptr)),
-      list_(std::exchange(other.list_, nullptr)) {}
+    : list_schema_(std::move(list_schema)),
+      entry_schema_(std::move(entry_schema)),
+      backend_(backend != nullptr ? retain(backend) : GObjectPtr<GSettingsBackend>{}),
+      list_(adopt(g_settings_new_full(list_schema_.get(), backend, nullptr))) {}
 
 GnomeKeybindings::~GnomeKeybindings() {
-  if (list_ != nullptr) {
-    g_settings_sync();
-    g_object_unref(list_);
-  }
-  if (backend_ != nullptr) g_object_unref(backend_);
-  if (list_schema_ != nullptr) g_settings_schema_unref(list_schema_);
-  if (entry_schema_ != nullptr) g_settings_schema_unref(entry_schema_);
+  // Writes still queued reach the store before the settings go.
+  if (list_) g_settings_sync();
 }
 
-GSettings* GnomeKeybindings::entry(const std::string& path) const {
-  return g_settings_new_full(entry_schema_, backend_, path.c_str());
+GObjectPtr<GSettings> GnomeKeybindings::entry(const std::string& path) const {
+  return adopt(g_settings_new_full(entry_schema_.get(), backend_.get(), path.c_str()));
 }
 
 platform::Status GnomeKeybindings::write(const std::vector<GnomeKeybinding>& bindings) {
@@ -95,13 +79,12 @@ platform::Status GnomeKeybindings::write(const std::vector<GnomeKeybinding>& bin
   for (const auto& binding : bindings) {
     if (binding.accelerator.empty()) continue;
     const auto path = path_of(binding.id);
-    GSettings* settings = entry(path);
+    const auto settings = entry(path);
     const auto name = "Inkveil: " + binding.title;
     const bool written =
-        g_settings_set_string(settings, "name", name.c_str()) != FALSE &&
-        g_settings_set_string(settings, "command", binding.command.c_str()) != FALSE &&
-        g_settings_set_string(settings, "binding", binding.accelerator.c_str()) != FALSE;
-    g_object_unref(settings);
+        g_settings_set_string(settings.get(), "name", name.c_str()) != FALSE &&
+        g_settings_set_string(settings.get(), "command", binding.command.c_str()) != FALSE &&
+        g_settings_set_string(settings.get(), "binding", binding.accelerator.c_str()) != FALSE;
     if (!written)
       return platform::fail("GNOME's keybinding for " + binding.title + " cannot be written");
     wanted.push_back(path);
@@ -109,7 +92,7 @@ platform::Status GnomeKeybindings::write(const std::vector<GnomeKeybinding>& bin
   // The user's entries first, in their order; then ours.
   std::vector<std::string> list;
   std::vector<std::string> dropped;
-  for (auto& path : read_list(list_)) {
+  for (auto& path : read_list(list_.get())) {
     if (!ours(path)) {
       list.push_back(std::move(path));
     } else if (std::ranges::find(wanted, path) == wanted.end()) {
@@ -117,11 +100,10 @@ platform::Status GnomeKeybindings::write(const std::vector<GnomeKeybinding>& bin
     }
   }
   list.insert(list.end(), wanted.begin(), wanted.end());
-  if (auto listed = write_list(list_, list); !listed) return listed;
+  if (auto listed = write_list(list_.get(), list); !listed) return listed;
   for (const auto& path : dropped) {
-    GSettings* settings = entry(path);
-    for (const char* key : {"name", "command", "binding"}) g_settings_reset(settings, key);
-    g_object_unref(settings);
+    const auto settings = entry(path);
+    for (const char* key : {"name", "command", "binding"}) g_settings_reset(settings.get(), key);
   }
   g_settings_sync();
   return {};
@@ -131,7 +113,7 @@ platform::Status GnomeKeybindings::remove_all() { return write({}); }
 
 std::vector<std::string> GnomeKeybindings::written_ids() const {
   std::vector<std::string> ids;
-  for (const auto& path : read_list(list_)) {
+  for (const auto& path : read_list(list_.get())) {
     if (!ours(path)) continue;
     auto id = path.substr(kBase.size() + kOurs.size());
     if (id.ends_with('/')) id.pop_back();

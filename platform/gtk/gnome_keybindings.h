@@ -6,9 +6,11 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -20,13 +22,18 @@ struct GnomeKeybinding {
   std::string command;      // what GNOME runs, e.g. "/usr/bin/inkveil --toggle"
 };
 
+struct SettingsSchemaUnref {
+  void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+};
+using SettingsSchemaPtr = std::unique_ptr<GSettingsSchema, SettingsSchemaUnref>;
+
 class GnomeKeybindings {
  public:
   // source and backend: nullptr for the system's (tests give a schema folder and a memory store).
   // Fails where GNOME's media-keys schemas are not installed.
   static platform::Result<GnomeKeybindings> open(GSettingsSchemaSource* source = nullptr,
                                                  GSettingsBackend* backend = nullptr);
-  GnomeKeybindings(GnomeKeybindings&& other) noexcept;
+  GnomeKeybindings(GnomeKeybindings&& other) noexcept = default;
   GnomeKeybindings& operator=(GnomeKeybindings&&) = delete;
   GnomeKeybindings(const GnomeKeybindings&) = delete;
   GnomeKeybindings& operator=(const GnomeKeybindings&) = delete;
@@ -40,14 +47,14 @@ class GnomeKeybindings {
   [[nodiscard]] std::vector<std::string> written_ids() const;
 
  private:
-  GnomeKeybindings(GSettingsSchema* list_schema, GSettingsSchema* entry_schema,
+  GnomeKeybindings(SettingsSchemaPtr list_schema, SettingsSchemaPtr entry_schema,
                    GSettingsBackend* backend);
-  [[nodiscard]] GSettings* entry(const std::string& path) const;  // a new reference
+  [[nodiscard]] GObjectPtr<GSettings> entry(const std::string& path) const;
 
-  GSettingsSchema* list_schema_;
-  GSettingsSchema* entry_schema_;
-  GSettingsBackend* backend_;  // nullptr: the default
-  GSettings* list_;
+  SettingsSchemaPtr list_schema_;
+  SettingsSchemaPtr entry_schema_;
+  GObjectPtr<GSettingsBackend> backend_;  // empty: the default
+  GObjectPtr<GSettings> list_;
 };
 
 }  // namespace inkveil::gtk

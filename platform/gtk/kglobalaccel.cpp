@@ -17,22 +17,12 @@ constexpr unsigned kIsDefault = 1;
 constexpr unsigned kSetPresent = 2;
 constexpr unsigned kNoAutoloading = 4;
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-
 bool name_has_owner(GDBusConnection* bus, const char* name) {
-  GError* raw = nullptr;
-  VariantPtr reply(g_dbus_connection_call_sync(
+  ErrorSlot error;
+  const VariantPtr reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
       g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-      nullptr, &raw));
-  const std::unique_ptr<GError, ErrorFree> error(raw);
+      nullptr, error.out()));
   if (!reply) return false;
   gboolean owned = FALSE;
   g_variant_get(reply.get(), "(b)", &owned);
@@ -58,30 +48,26 @@ std::unique_ptr<KGlobalAccel> KGlobalAccel::connect(GDBusConnection* bus, std::s
 
 KGlobalAccel::KGlobalAccel(Token, GDBusConnection* bus, std::string component,
                            std::string friendly_name)
-    : bus_(static_cast<GDBusConnection*>(g_object_ref(bus))),
+    : bus_(retain(bus)),
       component_(std::move(component)),
       friendly_name_(std::move(friendly_name)) {
   const auto path = kglobalaccel_component_path(component_);
   subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, kService, "org.kde.kglobalaccel.Component", "globalShortcutPressed", path.c_str(),
+      bus_.get(), kService, "org.kde.kglobalaccel.Component", "globalShortcutPressed", path.c_str(),
       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &KGlobalAccel::on_pressed, this, nullptr);
 }
 
-KGlobalAccel::~KGlobalAccel() {
-  g_dbus_connection_signal_unsubscribe(bus_, subscription_);
-  g_object_unref(bus_);
-}
+KGlobalAccel::~KGlobalAccel() { g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_); }
 
-platform::Result<GVariant*> KGlobalAccel::call(const char* method, GVariant* parameters,
-                                               const char* reply_type) const {
-  GError* raw = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus_, kService, "/kglobalaccel", "org.kde.KGlobalAccel", method, parameters,
-      G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &raw);
-  const std::unique_ptr<GError, ErrorFree> error(raw);
-  if (reply == nullptr) {
+platform::Result<VariantPtr> KGlobalAccel::call(const char* method, GVariant* parameters,
+                                                const char* reply_type) const {
+  ErrorSlot error;
+  VariantPtr reply(g_dbus_connection_call_sync(
+      bus_.get(), kService, "/kglobalaccel", "org.kde.KGlobalAccel", method, parameters,
+      G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, error.out()));
+  if (!reply) {
     return platform::fail(std::string("KDE's shortcut service did not answer ") + method + ": " +
-                          (error ? error->message : "no reply"));
+                          (error ? error.message() : "no reply"));
   }
   return reply;
 }
@@ -97,10 +83,9 @@ platform::Status KGlobalAccel::set_keys(std::string_view id, std::string_view ti
   if (key != 0) g_variant_builder_add(&keys, "i", key);
   auto reply = call("setShortcut", g_variant_new("(^asaiu)", names, &keys, flags), "(ai)");
   if (!reply) return std::unexpected(reply.error());
-  const VariantPtr owned(*reply);
   if ((flags & kIsDefault) != 0 || key == 0) return {};
   // The keys the action has now: none when another action holds them.
-  VariantPtr given(g_variant_get_child_value(owned.get(), 0));
+  const VariantPtr given(g_variant_get_child_value(reply->get(), 0));
   gsize count = 0;
   const auto* codes =
       static_cast<const gint32*>(g_variant_get_fixed_array(given.get(), &count, sizeof(gint32)));
@@ -121,7 +106,6 @@ platform::Status KGlobalAccel::bind(std::string_view id, std::string_view title,
                          nullptr};
   auto registered = call("doRegister", g_variant_new("(^as)", names), "()");
   if (!registered) return std::unexpected(registered.error());
-  g_variant_unref(*registered);
   const auto* known = find_shortcut_action(id);
   const auto fallback = known ? kde_key_code(known->default_accelerator) : std::nullopt;
   if (auto set = set_keys(id, title, fallback.value_or(0), kIsDefault); !set) return set;

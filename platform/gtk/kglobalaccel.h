@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -38,13 +39,13 @@ class KGlobalAccel {
   platform::Status unbind(std::string_view id);
 
  private:
-  platform::Result<GVariant*> call(const char* method, GVariant* parameters,
-                                   const char* reply_type) const;
+  platform::Result<VariantPtr> call(const char* method, GVariant* parameters,
+                                    const char* reply_type) const;
   platform::Status set_keys(std::string_view id, std::string_view title, int key, unsigned flags);
   static void on_pressed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer self);
 
-  GDBusConnection* bus_;  // one reference
+  GObjectPtr<GDBusConnection> bus_;
   std::string component_;
   std::string friendly_name_;
   guint subscription_ = 0;

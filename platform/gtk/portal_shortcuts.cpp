@@ -10,23 +10,12 @@ constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kInterface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr int kProbeTimeoutMs = 3000;
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
 VariantPtr call_sync(GDBusConnection* bus, const char* interface, const char* method,
                      GVariant* parameters, const char* reply_type) {
-  GError* raw = nullptr;
-  VariantPtr reply(g_dbus_connection_call_sync(bus, kPortal, kPath, interface, method, parameters,
-                                               G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE,
-                                               kProbeTimeoutMs, nullptr, &raw));
-  const ErrorPtr error(raw);
-  return reply;
+  ErrorSlot error;
+  return VariantPtr(g_dbus_connection_call_sync(bus, kPortal, kPath, interface, method, parameters,
+                                                G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE,
+                                                kProbeTimeoutMs, nullptr, error.out()));
 }
 
 // ":1.42" → "1_42", as the portal names request objects.
@@ -78,26 +67,23 @@ std::unique_ptr<PortalShortcuts> PortalShortcuts::connect(GDBusConnection* bus,
 }
 
 PortalShortcuts::PortalShortcuts(Token, GDBusConnection* bus)
-    : bus_(static_cast<GDBusConnection*>(g_object_ref(bus))),
-      sender_(request_sender(bus)),
-      cancellable_(g_cancellable_new()) {
-  subscription_ = g_dbus_connection_signal_subscribe(bus_, kPortal, nullptr, nullptr, nullptr,
+    : bus_(retain(bus)), sender_(request_sender(bus)), cancellable_(adopt(g_cancellable_new())) {
+  subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), kPortal, nullptr, nullptr, nullptr,
                                                      nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                      &PortalShortcuts::on_signal, this, nullptr);
 }
 
 PortalShortcuts::~PortalShortcuts() {
-  g_cancellable_cancel(cancellable_);
-  g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+  g_cancellable_cancel(cancellable_.get());
+  g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
   close_session();
-  g_object_unref(cancellable_);
-  g_object_unref(bus_);
 }
 
 void PortalShortcuts::close_session() {
   if (session_.empty()) return;
-  g_dbus_connection_call(bus_, kPortal, session_.c_str(), "org.freedesktop.portal.Session", "Close",
-                         nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  g_dbus_connection_call(bus_.get(), kPortal, session_.c_str(), "org.freedesktop.portal.Session",
+                         "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
+                         nullptr);
   session_.clear();
 }
 
@@ -107,17 +93,17 @@ void PortalShortcuts::request(const char* method, GVariant* parameters, const st
   auto path = std::string(kPath) + "/request/" + sender_ + "/" + token;
   pending_.insert_or_assign(path, std::move(answer));
   auto call = std::make_unique<Call>(Call{.owner = this, .path = std::move(path)});
-  g_dbus_connection_call(bus_, kPortal, kPath, kInterface, method, parameters,
-                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+  g_dbus_connection_call(bus_.get(), kPortal, kPath, kInterface, method, parameters,
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
                          &PortalShortcuts::on_reply, call.release());
 }
 
 void PortalShortcuts::on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Call> call(static_cast<Call*>(data));
-  GError* raw = nullptr;
-  const VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw));
-  const ErrorPtr error(raw);
-  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  ErrorSlot error;
+  const VariantPtr reply(
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+  if (error.is(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto& self = *call->owner;
   if (reply) return;  // the Response tells the rest
   const auto found = self.pending_.find(call->path);
@@ -125,7 +111,7 @@ void PortalShortcuts::on_reply(GObject* source, GAsyncResult* result, gpointer d
   auto answer = std::move(found->second);
   self.pending_.erase(found);
   answer(platform::fail(std::string("the desktop portal refused: ") +
-                        (error ? error->message : "no reply")));
+                        (error ? error.message() : "no reply")));
 }
 
 void PortalShortcuts::on_signal(GDBusConnection*, const gchar*, const gchar* path,

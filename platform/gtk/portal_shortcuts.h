@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/glib_ptr.h"
 #include "platform/shell.h"
 
 namespace inkveil::gtk {
@@ -59,12 +60,12 @@ class PortalShortcuts {
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                         const gchar* signal, GVariant* parameters, gpointer self);
 
-  GDBusConnection* bus_;  // one reference
-  std::string sender_;    // our unique name as request paths spell it
+  GObjectPtr<GDBusConnection> bus_;
+  std::string sender_;  // our unique name as request paths spell it
   unsigned next_token_ = 0;
   std::string session_;  // the current session's handle, "" before one exists
   guint subscription_ = 0;
-  GCancellable* cancellable_;  // cancels the calls in flight when this goes
+  GObjectPtr<GCancellable> cancellable_;  // cancels the calls in flight when this goes
   // Request object path → what to do with its Response.
   std::map<std::string, std::function<void(platform::Result<GVariant*>)>> pending_;
   std::function<void(const std::string&)> activated_;
