@@ -4,6 +4,15 @@ import { callsOf, startExtrasSite } from "./support/extras-page.mjs";
 import { drawStroke, until } from "./support/workspace-page.mjs";
 
 /** @param {import("playwright-core").Page} page */
+// The pointer modes' entries, in the palette's order.
+const POINTER_MODE_ENTRIES = [
+  "Pointer mode: Next",
+  "Pointer mode: Laser dot",
+  "Pointer mode: Spotlight",
+  "Pointer mode: Magnifier",
+  "Pointer mode: Off",
+];
+
 const bridgeCallsOf = (page) =>
   page.evaluate(
     () =>
@@ -124,13 +133,17 @@ describe("command palette", () => {
         return listing(page);
       })();
       assert.deepEqual(all.headings, ["Actions", "Timer", "View", "Tools"]);
-      assert.equal(all.labels.length, 48);
+      assert.equal(all.labels.length, 53);
+      assert.deepEqual(
+        all.labels.filter((label) => label.startsWith("Pointer mode: ")),
+        POINTER_MODE_ENTRIES,
+      );
       assert.deepEqual(all.labels.slice(0, 3), [
         "New chat",
         "New page",
         "Hide window",
       ]);
-      assert.equal(all.labels.at(-1), "Circle highlight color: Red");
+      assert.equal(all.labels.at(-1), "Pointer mode: Off");
       assert.deepEqual(await watch.problems(), []);
     } finally {
       await context.close();

@@ -59,17 +59,21 @@ describe("keyboard shortcuts reference", () => {
       try {
         await showReference(page);
         const listed = await rows(page);
-        assert.equal(listed.length, 28);
+        assert.equal(listed.length, 29);
         assert.deepEqual(listed[0], ["Show/Hide window", firstRow]);
         assert.equal(
           listed[4][0],
           "Pass clicks through to the desktop (the drawing stays)",
         );
         assert.equal(listed[5][0], "Move the overlay to the next monitor");
-        assert.deepEqual(listed[9], ["Selection tool", ["V", "or", "1"]]);
-        assert.deepEqual(listed[18], ["Eraser tool", ["E", "or", "0"]]);
-        assert.deepEqual(listed[20], ["Laser pointer tool", ["K"]]);
-        assert.deepEqual(listed[27], ["Delete selected", ["Delete"]]);
+        assert.match(
+          listed[6][0],
+          /^Pointer mode: laser, spotlight, magnifier/,
+        );
+        assert.deepEqual(listed[10], ["Selection tool", ["V", "or", "1"]]);
+        assert.deepEqual(listed[19], ["Eraser tool", ["E", "or", "0"]]);
+        assert.deepEqual(listed[21], ["Laser pointer tool", ["K"]]);
+        assert.deepEqual(listed[28], ["Delete selected", ["Delete"]]);
         assert.deepEqual(
           await page.locator(".shortcuts-category__title").allTextContents(),
           [

@@ -95,7 +95,7 @@ describe("guided tour", () => {
     try {
       assert.deepEqual(await shownStep(page), {
         title: "Welcome to Inkveil",
-        progress: "1 / 19",
+        progress: "1 / 20",
       });
       const appeared = await page.evaluate(
         () => /** @type {any} */ (window).__appeared,
@@ -162,7 +162,7 @@ describe("guided tour", () => {
       ]);
 
       let step = await shownStep(page);
-      while (step.progress !== "19 / 19") step = await next(page);
+      while (step.progress !== "20 / 20") step = await next(page);
       assert.equal(step.title, "You are ready");
       await page.getByRole("button", { name: "Start drawing" }).click();
       await popover(page).waitFor({ state: "detached" });
@@ -177,10 +177,10 @@ describe("guided tour", () => {
   it("show-shortcuts ends a running tour; show-tutorial does nothing while one runs", async () => {
     const { context, page, watch } = await site.open({ firstRun: true });
     try {
-      assert.equal((await next(page)).progress, "2 / 19");
+      assert.equal((await next(page)).progress, "2 / 20");
       // A start would show its first step at once.
       await shellEmit(page, "show-tutorial", null);
-      assert.equal((await shownStep(page)).progress, "2 / 19");
+      assert.equal((await shownStep(page)).progress, "2 / 20");
 
       await shellEmit(page, "show-shortcuts", null);
       await page.getByRole("dialog", { name: "Keyboard Shortcuts" }).waitFor();
@@ -192,7 +192,7 @@ describe("guided tour", () => {
     }
   });
 
-  it("replays from show-tutorial, closing the reference first; with the sidebar open it has 18 steps", async () => {
+  it("replays from show-tutorial, closing the reference first; with the sidebar open it has 19 steps", async () => {
     const { context, page, watch } = await site.open();
     try {
       await page.getByTestId("sidebar-toggle-button").click();
@@ -205,7 +205,7 @@ describe("guided tour", () => {
       await shellEmit(page, "show-tutorial", null);
       assert.deepEqual(await shownStep(page), {
         title: "Welcome to Inkveil",
-        progress: "1 / 18",
+        progress: "1 / 19",
       });
       assert.equal(
         await page.getByRole("dialog", { name: "Keyboard Shortcuts" }).count(),

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   DEFAULT_POINTER_MODE_SETTINGS as DEFAULTS,
   parsePointerModeSettings,
+  pointerModeSettingsFrom,
 } from "./pointer-mode-settings";
 
 describe("stored pointer mode settings", () => {
@@ -40,5 +41,18 @@ describe("stored pointer mode settings", () => {
     for (const [text, expected] of cases) {
       expect(parsePointerModeSettings(text)).toEqual(expected);
     }
+  });
+
+  it("takes from the shell's answer only what is usable, keeping what is shown otherwise", () => {
+    const shown = { ...DEFAULTS, spotlightRadius: 300 };
+    for (const answer of [null, undefined, "text", 7, [1]]) {
+      expect(pointerModeSettingsFrom(answer, shown)).toEqual(shown);
+    }
+    expect(
+      pointerModeSettingsFrom(
+        { lensZoom: 2.5, spotlightDim: 2, mode: "laser" },
+        shown,
+      ),
+    ).toEqual({ ...shown, lensZoom: 2.5 });
   });
 });

@@ -32,16 +32,28 @@ function within(value: unknown, low: number, high: number): value is number {
 export function parsePointerModeSettings(
   text: string | null,
 ): PointerModeSettings {
-  const fallback = DEFAULT_POINTER_MODE_SETTINGS;
-  let stored: Record<string, unknown> = {};
+  let parsed: unknown = {};
   try {
-    const parsed: unknown = text ? JSON.parse(text) : {};
-    if (parsed && typeof parsed === "object") {
-      stored = parsed as Record<string, unknown>;
-    }
+    parsed = text ? JSON.parse(text) : {};
   } catch {
-    stored = {};
+    parsed = {};
   }
+  return pointerModeSettingsFrom(parsed);
+}
+
+/**
+ * The usable values of an answer (the shell's, or a stored record); each value
+ * missing or out of bounds, or the whole answer when it is not an object, is
+ * the fallback's.
+ */
+export function pointerModeSettingsFrom(
+  value: unknown,
+  fallback: PointerModeSettings = DEFAULT_POINTER_MODE_SETTINGS,
+): PointerModeSettings {
+  const stored: Record<string, unknown> =
+    value && typeof value === "object" && !Array.isArray(value)
+      ? (value as Record<string, unknown>)
+      : {};
   const pick = <K extends keyof PointerModeSettings>(
     key: K,
     ok: (value: unknown) => boolean,

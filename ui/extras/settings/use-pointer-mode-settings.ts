@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../bridge";
 import {
+  pointerModeSettingsFrom,
   readPointerModeSettings,
   storePointerModeSettings,
   type PointerModeSettings,
@@ -28,23 +29,10 @@ export function usePointerModeSettings(open: boolean) {
 
   useEffect(() => {
     if (!open) return;
-    invoke<PointerModeSettings>("get_pointer_modes").then(
-      (live) => {
-        const {
-          laserColor,
-          laserFadeMs,
-          spotlightRadius,
-          spotlightDim,
-          lensZoom,
-        } = live;
-        setSettings({
-          laserColor,
-          laserFadeMs,
-          spotlightRadius,
-          spotlightDim,
-          lensZoom,
-        });
-      },
+    // An answer the page cannot use (a shell without pointer modes answers
+    // null) keeps what is shown.
+    invoke<unknown>("get_pointer_modes").then(
+      (live) => setSettings((shown) => pointerModeSettingsFrom(live, shown)),
       () => undefined,
     );
   }, [open]);
