@@ -1,13 +1,14 @@
 // A headless KWin session for the app tests: its own runtime folder, session bus and data
 // folder; input through KWin's fake-input protocol and screenshots through its ScreenShot2
 // D-Bus API, by two small tools built here from their sources.
-import { spawn, execFile } from "node:child_process";
+import { execFile } from "node:child_process";
 import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { waitFor } from "../app.mjs";
+import { Child } from "../child.mjs";
 import { parsePpm } from "../wayland/sway.mjs";
 
 const run = promisify(execFile);
@@ -17,27 +18,6 @@ export const WIDTH = 1920;
 export const HEIGHT = 1080;
 // Linux key codes.
 export const KEY = { ctrl: 29, shift: 42, alt: 56, d: 32, g: 34, o: 24 };
-
-class Child {
-  constructor(argv, env, { stdin = false } = {}) {
-    this.output = "";
-    this.stderr = "";
-    this.process = spawn(argv[0], argv.slice(1), { env, stdio: [stdin ? "pipe" : "ignore", "pipe", "pipe"] });
-    this.exited = new Promise((resolve) => this.process.on("exit", (code, signal) => resolve({ code, signal })));
-    this.process.stdout.setEncoding("utf8");
-    this.process.stdout.on("data", (d) => (this.output += d));
-    this.process.stderr.setEncoding("utf8");
-    this.process.stderr.on("data", (d) => (this.stderr += d));
-  }
-  async stop() {
-    if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGTERM");
-    const done = await Promise.race([this.exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
-    if (done === null) {
-      this.process.kill("SIGKILL");
-      await this.exited;
-    }
-  }
-}
 
 export class KWinSession {
   static async start({ bin, helpers }) {

@@ -1,11 +1,12 @@
 // A headless sway session for the app tests: its own user (sway refuses root), runtime folder,
 // session bus and data folder; a virtual pointer, wtype for keys and grim for screenshots.
-import { spawn, execFile } from "node:child_process";
+import { execFile } from "node:child_process";
 import { chmodSync, chownSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
 import { promisify } from "node:util";
 import { connect, waitFor } from "../app.mjs";
+import { Child } from "../child.mjs";
 
 const run = promisify(execFile);
 const TEST_USER = "inkveil-wayland-test";
@@ -23,28 +24,6 @@ async function sessionUser() {
   const uid = Number((await run("id", ["-u", TEST_USER])).stdout);
   const gid = Number((await run("id", ["-g", TEST_USER])).stdout);
   return { uid, gid };
-}
-
-// A process that collects its standard output and error.
-class Child {
-  constructor(argv, env, options = {}) {
-    this.output = "";
-    this.stderr = "";
-    this.process = spawn(argv[0], argv.slice(1), { env, stdio: [options.stdin ? "pipe" : "ignore", "pipe", "pipe"] });
-    this.exited = new Promise((resolve) => this.process.on("exit", (code, signal) => resolve({ code, signal })));
-    this.process.stdout.setEncoding("utf8");
-    this.process.stdout.on("data", (d) => (this.output += d));
-    this.process.stderr.setEncoding("utf8");
-    this.process.stderr.on("data", (d) => (this.stderr += d));
-  }
-  async stop() {
-    if (this.process.exitCode === null && this.process.signalCode === null) this.process.kill("SIGTERM");
-    const done = await Promise.race([this.exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
-    if (done === null) {
-      this.process.kill("SIGKILL");
-      await this.exited;
-    }
-  }
 }
 
 export class SwaySession {
