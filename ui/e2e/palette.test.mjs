@@ -3,7 +3,6 @@ import assert from "node:assert/strict";
 import { callsOf, startExtrasSite } from "./support/extras-page.mjs";
 import { drawStroke, until } from "./support/workspace-page.mjs";
 
-/** @param {import("playwright-core").Page} page */
 // The pointer modes' entries, in the palette's order.
 const POINTER_MODE_ENTRIES = [
   "Pointer mode: Next",
@@ -13,6 +12,7 @@ const POINTER_MODE_ENTRIES = [
   "Pointer mode: Off",
 ];
 
+/** @param {import("playwright-core").Page} page */
 const bridgeCallsOf = (page) =>
   page.evaluate(
     () =>
@@ -135,7 +135,7 @@ describe("command palette", () => {
       assert.deepEqual(all.headings, ["Actions", "Timer", "View", "Tools"]);
       assert.equal(all.labels.length, 53);
       assert.deepEqual(
-        all.labels.filter((label) => label.startsWith("Pointer mode: ")),
+        all.labels.filter((label) => label?.startsWith("Pointer mode: ")),
         POINTER_MODE_ENTRIES,
       );
       assert.deepEqual(all.labels.slice(0, 3), [

@@ -67,7 +67,7 @@ describe("keyboard shortcuts reference", () => {
         );
         assert.equal(listed[5][0], "Move the overlay to the next monitor");
         assert.match(
-          listed[6][0],
+          String(listed[6][0]),
           /^Pointer mode: laser, spotlight, magnifier/,
         );
         assert.deepEqual(listed[10], ["Selection tool", ["V", "or", "1"]]);
